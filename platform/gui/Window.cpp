@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,8 @@ struct Window::Impl {
     };
 
     TopLevelWidget* top = nullptr;  // owned: deleted in ~Window
+    QWidget* client = nullptr;      // the layout's client area, under a menu bar and above the status line
+    QLabel* statusLine = nullptr;
     std::map<Text, Entry, std::less<>> controls;
     std::unique_ptr<BackgroundWork> work;
     bool unknownControlsFatal = false;
@@ -73,7 +78,7 @@ struct Window::Impl {
     }
 
     QWidget* holderFor(const ControlDescription& desc) const {
-        if (desc.parent.empty()) return top;
+        if (desc.parent.empty()) return client;
         const auto it = controls.find(desc.parent);
         if (it == controls.end()) return nullptr;
         if (it->second.kind == ControlKind::TabControl) return static_cast<TabControlWidget*>(it->second.widget)->page(desc.page);
@@ -184,8 +189,23 @@ Window::Window(const WindowLayout& layout) : impl_(std::make_unique<Impl>()) {
     impl_->top = new TopLevelWidget;
     impl_->top->setFont(defaultGuiFont());
     impl_->top->setWindowTitle(toQString(layout.caption));
-    impl_->top->setFixedSize(layout.clientWidth, layout.clientHeight);
     impl_->top->move(layout.x, layout.y);
+    // The window is as large as its parts and cannot be resized: a menu bar, when one is set,
+    // the client area of the layout's size, and the status line.
+    auto* column = new QVBoxLayout(impl_->top);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    impl_->client = new QWidget(impl_->top);
+    impl_->client->setFixedSize(layout.clientWidth, layout.clientHeight);
+    column->addWidget(impl_->client);
+    auto* statusBar = new QStatusBar(impl_->top);
+    statusBar->setSizeGripEnabled(false);
+    impl_->statusLine = new QLabel(statusBar);
+    impl_->statusLine->setObjectName(QStringLiteral("statusLine"));
+    impl_->statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar->addWidget(impl_->statusLine, 1);
+    column->addWidget(statusBar);
     for (const ControlDescription& desc : layout.controls) impl_->add(desc);
     impl_->orderTabStops();
     impl_->addPageShortcuts(layout);
@@ -267,5 +287,11 @@ QWidget* Window::controlWidget(std::string_view name) const {
 }
 
 QWidget* Window::widget() const { return impl_->top; }
+
+QWidget* Window::clientArea() const { return impl_->client; }
+
+Text Window::statusText() const { return fromQString(impl_->statusLine->text()); }
+
+void Window::setStatusText(const Text& text) { impl_->statusLine->setText(toQString(text)); }
 
 }  // namespace vd::platform

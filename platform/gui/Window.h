@@ -30,6 +30,10 @@ public:
     Text caption() const;
     void setCaption(const Text& caption);
 
+    // The status line at the window's bottom: one line of plain text for short notices.
+    Text statusText() const;
+    void setStatusText(const Text& text);
+
     Label label(std::string_view name) const;
     Button button(std::string_view name) const;
     PictureBox pictureBox(std::string_view name) const;
@@ -59,6 +63,8 @@ public:
     QWidget* controlWidget(std::string_view name) const;
     // The top-level widget.
     QWidget* widget() const;
+    // The widget that holds the layout's controls, of the layout's client size.
+    QWidget* clientArea() const;
 
 private:
     struct Impl;

@@ -140,9 +140,9 @@ TEST_F(MainWindowLayoutTest, CaptionAndFixedClientArea) {
     window.open();
     QWidget* top = window.widget();
     EXPECT_EQ(top->windowTitle(), qs(u8"人脸对比-百度API"));
-    EXPECT_EQ(top->size(), QSize(632, 528));
-    EXPECT_EQ(top->minimumSize(), QSize(632, 528)) << "not resizable";
-    EXPECT_EQ(top->maximumSize(), QSize(632, 528)) << "not resizable";
+    EXPECT_EQ(window.clientArea()->size(), QSize(632, 528));
+    EXPECT_EQ(top->minimumSize(), top->maximumSize()) << "not resizable";
+    EXPECT_EQ(top->width(), 632);
     EXPECT_EQ(control(u8"高级选择夹1")->geometry(), QRect(0, 0, 632, 528));
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainWindowLayoutTest, EveryControlHasItsPlaceTextAndLook) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->objectName(), qs(row.name));
         // Place relative to the holder: the tab control's own corner (its pages cover it), or the group box.
-        QWidget* holder = window.widget();
+        QWidget* holder = window.clientArea();
         if (*row.holder != u8'\0') {
             holder = control(row.holder);
             ASSERT_NE(holder, nullptr);

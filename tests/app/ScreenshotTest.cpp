@@ -105,10 +105,10 @@ TEST(Screenshot, RendersTheWindowToPng) {
     const QImage plate = window.widget()->grab().toImage();
 
     for (const QImage* image : {&face, &recognition, &plate}) {
-        ASSERT_EQ(image->size(), QSize(632, 528));
+        ASSERT_EQ(image->size(), window.widget()->size()) << "the whole window, status line included";
         const QString file = QString::fromStdString((folder.path() / "shot.png").string());
         ASSERT_TRUE(image->save(file, "PNG"));
-        EXPECT_EQ(QImage(file).size(), QSize(632, 528));
+        EXPECT_EQ(QImage(file).size(), image->size());
     }
     // Text was drawn in its colour where the layout puts it; white boxes are white.
     window.tabControl("高级选择夹1").setCurrentPage(0);

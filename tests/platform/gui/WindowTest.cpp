@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -102,8 +103,12 @@ TEST_F(WindowTest, FindsControlsByNameAndKindOnly) {
 
 TEST_F(WindowTest, FixedClientSizeCaptionAndPlaces) {
     QWidget* top = window.widget();
-    EXPECT_EQ(top->size(), QSize(400, 300));
-    EXPECT_EQ(top->minimumSize(), top->maximumSize());
+    window.open();
+    EXPECT_EQ(window.clientArea()->size(), QSize(400, 300));
+    EXPECT_EQ(window.clientArea()->mapTo(top, QPoint(0, 0)), QPoint(0, 0)) << "no menu bar above it";
+    EXPECT_GT(top->height(), 300) << "the status line lies below the client area";
+    EXPECT_EQ(top->width(), 400);
+    EXPECT_EQ(top->minimumSize(), top->maximumSize()) << "not resizable";
     EXPECT_EQ(window.caption(), "样例窗口");
     EXPECT_EQ(top->windowTitle(), qs(u8"样例窗口"));
     window.setCaption(window.caption() + "---后缀");
@@ -115,7 +120,25 @@ TEST_F(WindowTest, FixedClientSizeCaptionAndPlaces) {
     EXPECT_EQ(label->size(), QSize(120, 24));
     EXPECT_EQ(window.controlWidget("多行")->mapTo(window.controlWidget("分组框"), QPoint(0, 0)), QPoint(10, 50));
     EXPECT_EQ(label->parentWidget(), tabs->page(0));
+    EXPECT_EQ(tabs->parentWidget(), window.clientArea());
     EXPECT_EQ(window.controlWidget("单选一")->parentWidget(), tabs->page(1));
+}
+
+TEST_F(WindowTest, StatusLineShowsItsTextToTheEyeAndToScreenReaders) {
+    window.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget()));
+    EXPECT_EQ(window.statusText(), "");
+    window.setStatusText("无法连接服务器：连接超时");
+    EXPECT_EQ(window.statusText(), "无法连接服务器：连接超时");
+    auto* line = window.widget()->findChild<QWidget*>(QStringLiteral("statusLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GE(line->mapTo(window.widget(), QPoint(0, 0)).y(), 300) << "below the client area";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), qs(u8"无法连接服务器：连接超时"));
+    window.setStatusText("");
+    EXPECT_EQ(window.statusText(), "");
 }
 
 TEST_F(WindowTest, CreatedEventRunsBeforeTheWindowShows) {
