@@ -26,12 +26,13 @@ public:
     bool number_float(Library::number_float_t value, const Library::string_t& /*text*/) {
         return add(JsonValue::number(value));
     }
-    bool string(Library::string_t& value) { return add(JsonValue::string(std::move(value))); }
+    // Strings are copied: the library reuses its token buffer, which a move would take away.
+    bool string(Library::string_t& value) { return add(JsonValue::string(value)); }
     bool binary(Library::binary_t& /*value*/) { return false; }
 
     bool start_object(std::size_t /*count*/) { return open(JsonValue::object()); }
     bool key(Library::string_t& name) {
-        stack_.back().pendingName = std::move(name);
+        stack_.back().pendingName = name;
         return true;
     }
     bool end_object() { return close(); }
