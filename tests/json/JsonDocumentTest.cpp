@@ -362,7 +362,6 @@ TEST(JsonDocumentText, EscapedAndSymbolNamesInPaths) {
     EXPECT_EQ(document.getText("['℃']"), "2") << "a quoted name may hold any character";
 }
 
-
 // The script reads an unpaired surrogate escape as one bad character; the rest of the reply stays.
 TEST(JsonDocumentText, UnpairedSurrogateEscapesReadAsReplacementCharacters) {
     struct Row {
