@@ -9,38 +9,16 @@
 namespace vd {
 namespace {
 
-struct ErrorDescription {
-    const char* code;
-    const char* description;
-};
-
-constexpr ErrorDescription kErrorDescriptions[] = {
-    {"222001", "必要参数未传入"},
-    {"223105", "该人脸已存在"},
-    {"223106", "该人脸已存在"},
-    {"223114", "脸部不清晰"},
-    {"222202", "未检测到人脸"},
-};
-
 constexpr std::uint32_t kGreen = 65280;
 constexpr std::uint32_t kRed = 255;
 
 }  // namespace
 
-void readFaceMatchReply(AppState& state, const Text& reply) {
-    JsonDocument& doc = *state.jsonDoc;
-    doc.parse(reply);
-    if (doc.getDocument("error_code").toText() == "0") {
-        state.lastReplyOk = true;
-        return;
-    }
-    state.lastReplyOk = false;
-    state.lastErrorCode = doc.getDocument("error_code").toText();
-    state.lastErrorMessage = doc.getText("error_msg");
-    state.lastErrorDescription.clear();
-    for (const ErrorDescription& row : kErrorDescriptions) {
-        if (state.lastErrorCode == row.code) state.lastErrorDescription = row.description;
-    }
+FaceMatchOutcome readFaceMatchReply(AppState& state, const Text& reply) {
+    state.jsonDoc->parse(reply);
+    const FaceMatchOutcome outcome = readFaceMatchOutcome(*state.jsonDoc);
+    recordFaceMatchOutcome(state, outcome);
+    return outcome;
 }
 
 void showFaceMatchOutcome(const platform::Window& window, const FaceMatchOutcome& outcome) {
@@ -83,7 +61,7 @@ void startFaceComparison(App& app) {
         [first = window.pictureBox(control::kPictureOne).picture(), second = window.pictureBox(control::kPictureTwo).picture()](
             VisionApiClient& client) { return client.matchFaces(first, second); },
         [&app](const Text& reply) {
-            const FaceMatchOutcome outcome = readFaceMatchOutcome(app.state, reply);
+            const FaceMatchOutcome outcome = readFaceMatchReply(app.state, reply);
             showFaceMatchOutcome(app.window, outcome);
             if (!outcome.ok) return;
             app.state.jsonDoc->clear();

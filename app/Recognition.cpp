@@ -74,7 +74,8 @@ void startRecognition(App& app) {
         [&app](const Text& reply) {
             const RecognitionKinds kinds{app.window.radioButton(control::kTextChoice).checked(),
                                          app.window.radioButton(control::kPlateChoice).checked()};
-            const RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, reply, kinds);
+            app.state.jsonDoc->parse(reply);
+            const RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, kinds);
             showRecognitionOutcome(app, outcome);
             if (outcome.error) return;
             app.state.jsonDoc->clear();

@@ -37,17 +37,16 @@ PlateReading readPlate(const JsonDocument& doc) {
 
 }  // namespace
 
-RecognitionOutcome readRecognitionOutcome(JsonDocument& doc, const Text& reply, RecognitionKinds kinds) {
+RecognitionOutcome readRecognitionOutcome(const JsonDocument& reply, RecognitionKinds kinds) {
     RecognitionOutcome outcome;
-    doc.parse(reply);
-    if (!doc.getText("error_code").empty()) {
+    outcome.errorCode = reply.getText("error_code");
+    if (!outcome.errorCode.empty()) {
         outcome.error = true;
-        outcome.errorCode = doc.getText("error_code");
-        outcome.errorMessage = doc.getText("error_msg");
+        outcome.errorMessage = reply.getText("error_msg");
         return outcome;
     }
-    if (kinds.text) outcome.text = readTextLines(doc);
-    if (kinds.plate) outcome.plate = readPlate(doc);
+    if (kinds.text) outcome.text = readTextLines(reply);
+    if (kinds.plate) outcome.plate = readPlate(reply);
     return outcome;
 }
 

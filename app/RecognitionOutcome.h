@@ -43,7 +43,7 @@ struct RecognitionOutcome {
     std::optional<PlateReading> plate;  // when kinds.plate
 };
 
-// Loads the reply into `doc` and reads it; `doc` holds the reply afterwards.
-RecognitionOutcome readRecognitionOutcome(JsonDocument& doc, const Text& reply, RecognitionKinds kinds);
+// Reads a recognition reply already loaded into a document; changes nothing.
+RecognitionOutcome readRecognitionOutcome(const JsonDocument& reply, RecognitionKinds kinds);
 
 }  // namespace vd

@@ -21,30 +21,7 @@ namespace {
 std::string toUtf8(std::string_view gbk) { return platform::gbkToUtf8Bytes(gbk); }
 Text toGbk(std::string_view utf8) { return platform::utf8ToGbkBytes(utf8); }
 
-// How an operation joins the value's name and the path into one expression.
-enum class Join {
-    Dot,               // always "."
-    DotOrBracket,      // "." unless the path begins with "["
-    RootOrDot,         // the value itself for an empty path, else "."
-    RootOrDotOrBracket // the value itself for an empty path, else as DotOrBracket
-};
-
-std::string memberSuffix(std::string_view path, Join join) {
-    if (path.empty() && (join == Join::RootOrDot || join == Join::RootOrDotOrBracket)) return {};
-    if (!path.empty() && path[0] == '[' && (join == Join::DotOrBracket || join == Join::RootOrDotOrBracket)) {
-        return std::string(path);
-    }
-    std::string suffix = ".";
-    suffix += path;
-    return suffix;
-}
-
-std::optional<std::vector<std::string>> pathSteps(std::string_view gbkPath, Join join) {
-    return parseMemberSteps(memberSuffix(toUtf8(gbkPath), join));
-}
-
-PathTarget evaluate(const JsonValue& root, std::string_view gbkPath, Join join) {
-    const auto steps = pathSteps(gbkPath, join);
+PathTarget evaluate(const JsonValue& root, const MemberSteps& steps) {
     if (!steps) return PathTarget::failed();
     return resolveSteps(root, *steps);
 }
@@ -104,7 +81,7 @@ void spliceOne(JsonValue& value, long long index) {
 
 }  // namespace
 
-JsonDocument::JsonDocument() : variableName("da") { createEngine(); }
+JsonDocument::JsonDocument() { createEngine(); }
 
 JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(const JsonDocument& other) = default;
@@ -113,6 +90,8 @@ JsonDocument& JsonDocument::operator=(const JsonDocument& other) = default;
 std::unique_ptr<JsonDocument> JsonDocument::copy() const { return std::make_unique<JsonDocument>(*this); }
 
 void JsonDocument::createEngine() { engine = std::make_shared<JsonValue>(JsonValue::object()); }
+
+const MemberSteps& JsonDocument::steps(std::string_view path, PathJoin join) const { return paths.steps(path, join); }
 
 bool JsonDocument::parseUtf8(std::string_view utf8) {
     createEngine();
@@ -136,7 +115,7 @@ Text JsonDocument::toText() const {
 
 void JsonDocument::setText(std::string_view path, std::string_view value, bool asJson) {
     if (!engine) return;
-    const auto steps = pathSteps(path, Join::Dot);
+    const MemberSteps& steps = this->steps(path, PathJoin::Dot);
     if (!steps) return;
     std::optional<JsonValue> member = asJson ? evalArgument(value.empty() ? "{}" : value)
                                              : JsonValue::string(toUtf8(value));
@@ -145,32 +124,32 @@ void JsonDocument::setText(std::string_view path, std::string_view value, bool a
 
 void JsonDocument::setJson(std::string_view path, std::string_view json) {
     if (!engine) return;
-    const auto steps = pathSteps(path, Join::Dot);
+    const MemberSteps& steps = this->steps(path, PathJoin::Dot);
     if (!steps) return;
     if (std::optional<JsonValue> member = evalArgument(json)) assignAtSteps(*engine, *steps, std::move(*member));
 }
 
 void JsonDocument::setNumber(std::string_view path, double number) {
     if (!engine || !std::isfinite(number)) return;
-    const auto steps = pathSteps(path, Join::Dot);
+    const MemberSteps& steps = this->steps(path, PathJoin::Dot);
     if (!steps) return;
     assignAtSteps(*engine, *steps, JsonValue::number(ecmaStringToNumber(formatNumber13g(number))));
 }
 
 double JsonDocument::getNumber(std::string_view path) const {
     if (!engine) return 0;
-    const PathTarget target = evaluate(*engine, path, Join::Dot);
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::Dot));
     return target.failedEvaluation() ? 0 : numberOf(target.value());
 }
 
 Text JsonDocument::getJson(std::string_view path) const {
     if (!engine) return {};
-    return jsonTextOf(evaluate(*engine, path, Join::Dot));
+    return jsonTextOf(evaluate(*engine, steps(path, PathJoin::Dot)));
 }
 
 Text JsonDocument::getText(std::string_view path, bool asJson) const {
     if (!engine) return {};
-    const PathTarget target = evaluate(*engine, path, Join::DotOrBracket);
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::DotOrBracket));
     if (asJson) return jsonTextOf(target);
     if (target.failedEvaluation()) return {};
     // Only a path joined with "." has a type code, so only there a number takes the 13-digit form.
@@ -185,7 +164,7 @@ JsonDocument JsonDocument::getDocument(std::string_view path) const {
     JsonDocument document;
     std::optional<std::string> json;
     if (engine) {
-        const PathTarget target = evaluate(*engine, path, Join::DotOrBracket);
+        const PathTarget target = evaluate(*engine, steps(path, PathJoin::DotOrBracket));
         if (!target.failedEvaluation()) json = stringifyJson(target.value());
     }
     document.parseUtf8(json ? *json : std::string());
@@ -194,13 +173,13 @@ JsonDocument JsonDocument::getDocument(std::string_view path) const {
 
 int JsonDocument::memberCount(std::string_view path) const {
     if (!engine) return 0;
-    const PathTarget target = evaluate(*engine, path, Join::RootOrDotOrBracket);
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::RootOrDotOrBracket));
     return target.failedEvaluation() ? 0 : ownMemberCount(target.value());
 }
 
 void JsonDocument::appendElement(std::string_view value, std::string_view path, bool asJson) {
     if (!engine) return;
-    const auto steps = pathSteps(path, Join::RootOrDot);
+    const MemberSteps& steps = this->steps(path, PathJoin::RootOrDot);
     if (!steps) return;
     // With asJson a blank value pushes nothing, but the target still becomes an array.
     std::optional<JsonValue> element;
@@ -230,7 +209,7 @@ JsonDocument JsonDocument::getElementDocument(int index, std::string_view path) 
     JsonDocument document;
     std::optional<std::string> json;
     if (engine) {
-        if (auto steps = pathSteps(path, Join::RootOrDot)) {
+        if (MemberSteps steps = this->steps(path, PathJoin::RootOrDot)) {
             steps->push_back(indexStepName(index));
             const PathTarget target = resolveSteps(*engine, *steps);
             if (!target.failedEvaluation()) json = stringifyJson(target.value());
@@ -242,7 +221,7 @@ JsonDocument JsonDocument::getElementDocument(int index, std::string_view path) 
 
 Text JsonDocument::getElementText(int index, std::string_view path, bool asJson) const {
     if (!engine) return {};
-    auto steps = pathSteps(path, Join::RootOrDot);
+    MemberSteps steps = this->steps(path, PathJoin::RootOrDot);
     if (!steps) return {};
     steps->push_back(indexStepName(index));
     const PathTarget target = resolveSteps(*engine, *steps);
@@ -265,7 +244,7 @@ void JsonDocument::removeElementAt(std::string_view path) {
     if (!engine) return;
     const Text arrayPath = extractBefore(path, "[");
     const Text indexText = extractBetween(path, "[", "]");
-    const auto steps = pathSteps(arrayPath, Join::Dot);
+    const MemberSteps& steps = this->steps(arrayPath, PathJoin::Dot);
     if (!steps) return;
     const PathTarget target = resolveSteps(*engine, *steps);
     if (target.failedEvaluation()) return;
@@ -294,14 +273,14 @@ void JsonDocument::setRoot(std::string_view value, bool asJson) {
 
 bool JsonDocument::hasValue(std::string_view path) const {
     if (!engine) return false;
-    const PathTarget target = evaluate(*engine, path, Join::Dot);
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::Dot));
     return !target.failedEvaluation() && !target.value().isNullish();
 }
 
 int JsonDocument::memberNames(std::vector<Text>& names, std::string_view path) const {
     names.clear();
     if (!engine) return 0;
-    const PathTarget target = evaluate(*engine, path, Join::RootOrDotOrBracket);
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::RootOrDotOrBracket));
     if (target.failedEvaluation()) return 0;
     const JsonValue& value = target.value();
     if (value.isObject()) {
@@ -313,10 +292,9 @@ int JsonDocument::memberNames(std::vector<Text>& names, std::string_view path) c
     return static_cast<int>(names.size());
 }
 
-int JsonDocument::typeOfUtf8(std::string_view path) const {
-    const auto steps = parseMemberSteps(memberSuffix(path, Join::RootOrDot));
-    if (!steps) return kTypeOther;
-    const PathTarget target = resolveSteps(*engine, *steps);
+int JsonDocument::typeOf(std::string_view path) const {
+    if (!engine) return kTypeOther;
+    const PathTarget target = evaluate(*engine, steps(path, PathJoin::RootOrDot));
     if (target.failedEvaluation()) return kTypeOther;
     switch (target.value().kind()) {
     case JsonValue::Kind::Undefined:
@@ -331,11 +309,6 @@ int JsonDocument::typeOfUtf8(std::string_view path) const {
     case JsonValue::Kind::Object: return kTypeObject;
     }
     return kTypeOther;
-}
-
-int JsonDocument::typeOf(std::string_view path) const {
-    if (!engine) return kTypeOther;
-    return typeOfUtf8(toUtf8(path));
 }
 
 void JsonDocument::clear() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Text.h"
+#include "json/JsonPathCache.h"
 #include "json/JsonValue.h"
 
 namespace vd {
@@ -28,55 +29,54 @@ public:
 
     // The value starts as an empty object.
     JsonDocument();
-    virtual ~JsonDocument();
+    ~JsonDocument();
     JsonDocument(const JsonDocument& other);
     JsonDocument& operator=(const JsonDocument& other);
 
     // A further document sharing this one's value.
-    virtual std::unique_ptr<JsonDocument> copy() const;
+    std::unique_ptr<JsonDocument> copy() const;
     // Gives the document a value holder of its own, holding an empty object.
-    virtual void createEngine();
+    void createEngine();
     // Loads a JSON text as the new value, in a holder of its own. True when the value is neither
     // null nor undefined: an empty text gives undefined, a text that is not JSON gives null.
-    virtual bool parse(std::string_view text);
+    bool parse(std::string_view text);
     // The whole value as compact JSON; the empty text for undefined.
-    virtual Text toText() const;
-    virtual void setText(std::string_view path, std::string_view value, bool asJson = false);
-    virtual void setJson(std::string_view path, std::string_view json);
+    Text toText() const;
+    void setText(std::string_view path, std::string_view value, bool asJson = false);
+    void setJson(std::string_view path, std::string_view json);
     // Stores the number rounded to 13 significant digits.
-    virtual void setNumber(std::string_view path, double number);
-    virtual double getNumber(std::string_view path) const;
-    virtual Text getJson(std::string_view path) const;
+    void setNumber(std::string_view path, double number);
+    double getNumber(std::string_view path) const;
+    Text getJson(std::string_view path) const;
     // A number comes back in "%.13g" form, a text string as its characters.
-    virtual Text getText(std::string_view path, bool asJson = false) const;
+    Text getText(std::string_view path, bool asJson = false) const;
     // A document holding an independent copy of the value at the path, carried over as JSON.
-    virtual JsonDocument getDocument(std::string_view path) const;
-    virtual int memberCount(std::string_view path = {}) const;
-    virtual void appendElement(std::string_view value, std::string_view path = {}, bool asJson = false);
-    virtual JsonDocument getElementDocument(int index, std::string_view path = {}) const;
-    virtual Text getElementText(int index, std::string_view path = {}, bool asJson = false) const;
-    virtual void setElement(int index, std::string_view value, bool asJson = false);
-    virtual void removeElement(int index);
+    JsonDocument getDocument(std::string_view path) const;
+    int memberCount(std::string_view path = {}) const;
+    void appendElement(std::string_view value, std::string_view path = {}, bool asJson = false);
+    JsonDocument getElementDocument(int index, std::string_view path = {}) const;
+    Text getElementText(int index, std::string_view path = {}, bool asJson = false) const;
+    void setElement(int index, std::string_view value, bool asJson = false);
+    void removeElement(int index);
     // Removes the element that "arrayPath[index]" names from the array at arrayPath.
-    virtual void removeElementAt(std::string_view path);
-    virtual void reset(int typeCode);
-    virtual void setRoot(std::string_view value, bool asJson = false);
-    virtual bool hasValue(std::string_view path) const;
+    void removeElementAt(std::string_view path);
+    void reset(int typeCode);
+    void setRoot(std::string_view value, bool asJson = false);
+    bool hasValue(std::string_view path) const;
     // Replaces `names` by the own member names (array indices as decimal texts); their number.
-    virtual int memberNames(std::vector<Text>& names, std::string_view path = {}) const;
-    virtual int typeOf(std::string_view path) const;
+    int memberNames(std::vector<Text>& names, std::string_view path = {}) const;
+    int typeOf(std::string_view path) const;
     // The value becomes an empty object.
-    virtual void clear();
-
-protected:
-    // Name of the value in the operations' expressions.
-    Text variableName;
-    // The shared holder of the value; empty only when a holder could not be made.
-    std::shared_ptr<JsonValue> engine;
+    void clear();
 
 private:
     bool parseUtf8(std::string_view utf8);
-    int typeOfUtf8(std::string_view path) const;
+    const MemberSteps& steps(std::string_view path, PathJoin join) const;
+
+    // The shared holder of the value; empty only when a holder could not be made.
+    std::shared_ptr<JsonValue> engine;
+    // Paths this document has already split; a copy starts with what this one knows.
+    mutable JsonPathCache paths;
 };
 
 }  // namespace vd

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/Utf8.h"
+
 namespace vd {
 namespace {
 
@@ -26,12 +28,13 @@ public:
     bool number_float(Library::number_float_t value, const Library::string_t& /*text*/) {
         return add(JsonValue::number(value));
     }
-    bool string(Library::string_t& value) { return add(JsonValue::string(std::move(value))); }
+    // Strings are copied: the library reuses its token buffer, which a move would take away.
+    bool string(Library::string_t& value) { return add(JsonValue::string(value)); }
     bool binary(Library::binary_t& /*value*/) { return false; }
 
     bool start_object(std::size_t /*count*/) { return open(JsonValue::object()); }
     bool key(Library::string_t& name) {
-        stack_.back().pendingName = std::move(name);
+        stack_.back().pendingName = name;
         return true;
     }
     bool end_object() { return close(); }
@@ -86,9 +89,41 @@ private:
     bool complete_ = false;
 };
 
-}  // namespace
+bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-std::optional<JsonValue> parseJson(std::string_view utf8) {
+// The text with every \u escape of an unpaired surrogate turned into \ufffd; nullopt when it has none.
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {
+    std::string out;
+    bool replaced = false;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) continue;
+        char32_t unit = 0;
+        if (text[i + 1] != 'u' || !readHexDigits(text, i + 2, 4, unit)) {
+            ++i;  // some other escape, or no escape at all: the parser judges it
+            continue;
+        }
+        char32_t low = 0;
+        if (isHighSurrogate(unit) && text.substr(i + 6, 2) == "\\u" && readHexDigits(text, i + 8, 4, low) &&
+            isLowSurrogate(low)) {
+            i += 11;
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            out.append(text.substr(copied, i - copied));
+            out += "\\ufffd";
+            replaced = true;
+            copied = i + 6;
+        }
+        i += 5;
+    }
+    if (!replaced) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::optional<JsonValue> parseWhole(std::string_view utf8) {
     ModelBuilder builder;
     // The library reports failures through the handler; nothing is thrown for bad input.
     try {
@@ -99,6 +134,15 @@ std::optional<JsonValue> parseJson(std::string_view utf8) {
         return std::nullopt;
     }
     return builder.take();
+}
+
+}  // namespace
+
+std::optional<JsonValue> parseJson(std::string_view utf8) {
+    if (std::optional<JsonValue> value = parseWhole(utf8)) return value;
+    // The library refuses an unpaired surrogate escape; one bad character should not lose the text.
+    if (const std::optional<std::string> repaired = withLoneSurrogatesReplaced(utf8)) return parseWhole(*repaired);
+    return std::nullopt;
 }
 
 }  // namespace vd

@@ -26,13 +26,6 @@ bool isReservedWord(std::string_view name) {
     return false;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 class StepParser {
 public:
     explicit StepParser(std::string_view text) : text_(text) {}
@@ -109,7 +102,7 @@ private:
             c = 0;
             std::size_t digits = 0;
             for (++pos; pos < text_.size() && text_[pos] != '}'; ++pos, ++digits) {
-                const int digit = hexValue(text_[pos]);
+                const int digit = hexDigitValue(text_[pos]);
                 if (digit < 0) return false;
                 c = c * 16 + static_cast<char32_t>(digit);
                 if (c > 0x10FFFF) return false;
@@ -118,13 +111,7 @@ private:
             ++pos;
             return true;
         }
-        if (pos + 4 > text_.size()) return false;
-        c = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const int digit = hexValue(text_[pos + i]);
-            if (digit < 0) return false;
-            c = c * 16 + static_cast<char32_t>(digit);
-        }
+        if (!readHexDigits(text_, pos, 4, c)) return false;
         pos += 4;
         return true;
     }
@@ -189,13 +176,7 @@ private:
     }
 
     bool hexUnits(std::size_t count, char32_t& value) {
-        if (pos_ + count > text_.size()) return false;
-        value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const int digit = hexValue(text_[pos_ + i]);
-            if (digit < 0) return false;
-            value = value * 16 + static_cast<char32_t>(digit);
-        }
+        if (!readHexDigits(text_, pos_, count, value)) return false;
         pos_ += count;
         return true;
     }

@@ -89,6 +89,24 @@ std::string_view trimScriptSpace(std::string_view utf8) {
     return utf8.substr(begin, end - begin);
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool readHexDigits(std::string_view text, std::size_t pos, std::size_t count, char32_t& value) {
+    if (pos > text.size() || text.size() - pos < count) return false;
+    value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int digit = hexDigitValue(text[pos + i]);
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    return true;
+}
+
 std::size_t utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {

@@ -17,6 +17,10 @@ bool isScriptLineTerminator(char32_t c);
 bool isScriptSpace(char32_t c);
 std::string_view trimScriptSpace(std::string_view utf8);
 
+// The value of `count` hexadecimal digits at `pos`; false when there are fewer.
+bool readHexDigits(std::string_view text, std::size_t pos, std::size_t count, char32_t& value);
+int hexDigitValue(char c);
+
 // Length in UTF-16 code units, as the script counts a string's length.
 std::size_t utf16Length(std::string_view utf8);
 

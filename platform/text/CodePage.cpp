@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <memory>
+
+#include <unicode/utf8.h>
 
 #include "platform/text/IconvHandle.h"
 
@@ -30,6 +34,72 @@ const IconvHandle& converter(int codePage, bool toWide) {
     thread_local const IconvHandle wideToUtf8 = openIconv("UTF-8", "UTF-16LE");
     if (codePage == kCodePageGbk) return toWide ? gbkToWide : wideToGbk;
     return toWide ? utf8ToWide : wideToUtf8;
+}
+
+// Texts that need none of the special cases below take a faster road: iconv between GB18030 and
+// UTF-32 (a single table step) and ICU's UTF-8 macros between UTF-32 and UTF-8.
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "iconv's WCHAR_T is UTF-32 here");
+
+const IconvHandle& utf32Converter(bool fromGbk) {
+    thread_local const IconvHandle gbkToUtf32 = openIconv("WCHAR_T", iconvName(kCodePageGbk));
+    thread_local const IconvHandle utf32ToGbk = openIconv(iconvName(kCodePageGbk), "WCHAR_T");
+    return fromGbk ? gbkToUtf32 : utf32ToGbk;
+}
+
+// False at the first sequence the source cannot read.
+bool iconvWhole(const IconvHandle& cd, const char* bytes, std::size_t size, char* out, std::size_t& outSize) {
+    if (!cd) return false;
+    resetShiftState(cd);
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = size;
+    char* outPtr = out;
+    size_t outLeft = outSize;
+    if (iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+    outSize -= outLeft;
+    return true;
+}
+
+bool fitsIcuIndex(std::size_t size) { return size < static_cast<std::size_t>(INT32_MAX) / 4; }
+
+bool gbkToUtf8Directly(std::string_view gbk, std::string& out) {
+    if (!fitsIcuIndex(gbk.size())) return false;
+    // One code point at most per byte, four UTF-8 bytes at most per code point.
+    const auto utf32 = std::make_unique_for_overwrite<char32_t[]>(gbk.size());
+    std::size_t utf32Bytes = gbk.size() * sizeof(char32_t);
+    if (!iconvWhole(utf32Converter(true), gbk.data(), gbk.size(), reinterpret_cast<char*>(utf32.get()), utf32Bytes)) {
+        return false;
+    }
+    const std::size_t codePoints = utf32Bytes / sizeof(char32_t);
+    out.resize(codePoints * 4);
+    auto* const bytes = reinterpret_cast<std::uint8_t*>(out.data());
+    int32_t length = 0;
+    for (std::size_t i = 0; i < codePoints; ++i) U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(utf32[i]));
+    out.resize(static_cast<std::size_t>(length));
+    return true;
+}
+
+// The euro sign and U+FFFD take this code page's own forms, which the faster road would not give.
+bool utf8ToGbkDirectly(std::string_view utf8, std::string& out) {
+    if (!fitsIcuIndex(utf8.size())) return false;
+    const auto utf32 = std::make_unique_for_overwrite<char32_t[]>(utf8.size());
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<int32_t>(utf8.size());
+    std::size_t codePoints = 0;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || c == kEuro || c == kReplacement) return false;
+        utf32[codePoints++] = static_cast<char32_t>(c);
+    }
+    // Four GB18030 bytes at most per code point.
+    out.resize(codePoints * 4);
+    std::size_t size = out.size();
+    if (!iconvWhole(utf32Converter(false), reinterpret_cast<const char*>(utf32.get()), codePoints * sizeof(char32_t),
+                    out.data(), size)) {
+        return false;
+    }
+    out.resize(size);
+    return true;
 }
 
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -135,11 +205,14 @@ std::string encodeFromWide(std::u16string_view wide, int codePage) {
 // ASCII has the same bytes in both code pages: only other texts need converting.
 std::string gbkToUtf8Bytes(std::string_view gbk) {
     if (isAscii(gbk)) return std::string(gbk);
+    // The euro byte and unreadable bytes stop the faster road.
+    if (std::string direct; gbkToUtf8Directly(gbk, direct)) return direct;
     return encodeFromWide(decodeToWide(gbk, kCodePageGbk), kCodePageUtf8);
 }
 
 std::string utf8ToGbkBytes(std::string_view utf8) {
     if (isAscii(utf8)) return std::string(utf8);
+    if (std::string direct; utf8ToGbkDirectly(utf8, direct)) return direct;
     return encodeFromWide(decodeToWide(utf8, kCodePageUtf8), kCodePageGbk);
 }
 

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/FaceComparison.h"
 #include "app/FaceMatchOutcome.h"
 #include "app/RecognitionOutcome.h"
-#include "app/ServiceObjects.h"
 #include "tests/json/Fixtures.h"
 
-// The workflows' first step, without a window: a reply read into its outcome.
+// The workflows' first step, without a window or a connection: a reply read into its outcome.
 namespace vd {
 namespace {
+
+// The shared state with its document and no service client.
+AppState stateWithDocument() {
+    AppState state;
+    state.jsonDoc = std::make_unique<JsonDocument>();
+    return state;
+}
 
 TEST(FaceMatchOutcome, ReadFromTheReply) {
     struct Case {
@@ -32,11 +40,10 @@ TEST(FaceMatchOutcome, ReadFromTheReply) {
         {"a text reply has no error_code", std::string(test::kTextReply), {false, "", "", "", "", "", "", ""}},
         {"no reply at all", "", {false, "", "", "", "", "", "", ""}},
     };
-    AppState state;
-    createGlobalObjects(state);
+    AppState state = stateWithDocument();
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const FaceMatchOutcome outcome = readFaceMatchOutcome(state, row.reply);
+        const FaceMatchOutcome outcome = readFaceMatchReply(state, row.reply);
         EXPECT_EQ(outcome.ok, row.expected.ok);
         EXPECT_EQ(outcome.errorCode, row.expected.errorCode);
         EXPECT_EQ(outcome.errorDescription, row.expected.errorDescription);
@@ -56,14 +63,38 @@ TEST(FaceMatchOutcome, ReadFromTheReply) {
 }
 
 TEST(FaceMatchOutcome, ASuccessKeepsTheErrorTextsOfTheLastFailure) {
-    AppState state;
-    createGlobalObjects(state);
-    readFaceMatchOutcome(state, Text(test::kFaceErrorReply));
-    const FaceMatchOutcome outcome = readFaceMatchOutcome(state, Text(test::kFaceMatchReply));
+    AppState state = stateWithDocument();
+    readFaceMatchReply(state, Text(test::kFaceErrorReply));
+    const FaceMatchOutcome outcome = readFaceMatchReply(state, Text(test::kFaceMatchReply));
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.errorCode, "");
     EXPECT_EQ(state.lastErrorCode, "222202");
     EXPECT_EQ(state.lastErrorDescription, "未检测到人脸");
+}
+
+// Reading leaves the document and the shared state alone; only recording writes the state.
+TEST(FaceMatchOutcome, ReadingChangesNothingRecordingWritesTheState) {
+    JsonDocument reply;
+    reply.parse(Text(test::kFaceErrorReply));
+    const Text loaded = reply.toText();
+    const FaceMatchOutcome outcome = readFaceMatchOutcome(reply);
+    EXPECT_EQ(reply.toText(), loaded);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.errorCode, "222202");
+
+    AppState state;
+    state.lastReplyOk = true;
+    recordFaceMatchOutcome(state, outcome);
+    EXPECT_FALSE(state.lastReplyOk);
+    EXPECT_EQ(state.lastErrorCode, "222202");
+    EXPECT_EQ(state.lastErrorDescription, "未检测到人脸");
+    EXPECT_EQ(state.lastErrorMessage, "pic not has face");
+    EXPECT_EQ(state.jsonDoc, nullptr) << "recording needs no document";
+
+    reply.parse(Text(test::kFaceMatchReply));
+    recordFaceMatchOutcome(state, readFaceMatchOutcome(reply));
+    EXPECT_TRUE(state.lastReplyOk);
+    EXPECT_EQ(state.lastErrorCode, "222202") << "a success keeps the texts of the last failure";
 }
 
 TEST(RecognitionOutcome, ReadFromTheReply) {
@@ -104,7 +135,8 @@ TEST(RecognitionOutcome, ReadFromTheReply) {
     JsonDocument doc;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const RecognitionOutcome outcome = readRecognitionOutcome(doc, row.reply, row.kinds);
+        doc.parse(row.reply);
+        const RecognitionOutcome outcome = readRecognitionOutcome(doc, row.kinds);
         EXPECT_EQ(outcome.error, row.error);
         EXPECT_EQ(outcome.errorCode, row.code);
         EXPECT_EQ(outcome.errorMessage, row.message);
@@ -122,8 +154,8 @@ TEST(RecognitionOutcome, ReadFromTheReply) {
 
 TEST(RecognitionOutcome, MissingLinesAreBounded) {
     JsonDocument doc;
-    const RecognitionOutcome outcome =
-        readRecognitionOutcome(doc, R"({"words_result_num":2147483647,"words_result":[{"words":"A"}]})", {true, false});
+    doc.parse(R"({"words_result_num":2147483647,"words_result":[{"words":"A"}]})");
+    const RecognitionOutcome outcome = readRecognitionOutcome(doc, {true, false});
     ASSERT_TRUE(outcome.text);
     EXPECT_EQ(outcome.text->count, 2147483647);
     EXPECT_EQ(outcome.text->lines.size(), 1U + kMaxMissingTextLines);

@@ -362,5 +362,34 @@ TEST(JsonDocumentText, EscapedAndSymbolNamesInPaths) {
     EXPECT_EQ(document.getText("['℃']"), "2") << "a quoted name may hold any character";
 }
 
+// The script reads an unpaired surrogate escape as one bad character; the rest of the reply stays.
+TEST(JsonDocumentText, UnpairedSurrogateEscapesReadAsReplacementCharacters) {
+    struct Row {
+        const char* name;
+        const char* json;
+        const char* words;  // U+FFFD has no GBK form: '?'
+        double length;
+    } rows[] = {
+        {"a high one alone", R"({"words":"a\ud800b","n":5})", "a?b", 3},
+        {"a low one alone", R"({"words":"\udc00","n":5})", "?", 1},
+        {"a high one before a letter", R"({"words":"\uD800\u0041","n":5})", "?A", 2},
+        {"two high ones", R"({"words":"\ud800\ud800","n":5})", "??", 2},
+        {"after an escaped backslash", R"({"words":"\\ud800\ud800","n":5})", "\\ud800?", 7},
+    };
+    for (const Row& row : rows) {
+        JsonDocument document;
+        EXPECT_TRUE(document.parse(row.json)) << row.name;
+        EXPECT_EQ(document.getText("words"), row.words) << row.name;
+        EXPECT_EQ(document.getNumber("words.length"), row.length) << row.name;
+        EXPECT_EQ(document.getText("n"), "5") << row.name;
+    }
+    const JsonDocument named = loaded(R"({"\ud800":1,"ok":[true]})");
+    EXPECT_EQ(named.getText("['\\ufffd']"), "1") << "the name holds U+FFFD itself";
+    EXPECT_EQ(named.getText("['?']"), "");
+    EXPECT_EQ(named.getJson("ok"), "[true]");
+    JsonDocument broken;
+    EXPECT_FALSE(broken.parse(R"({"words":"\ud800)")) << "a text that is not JSON for other reasons still fails";
+}
+
 }  // namespace
 }  // namespace vd

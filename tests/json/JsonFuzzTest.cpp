@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "json/JsonDocument.h"
 #include "json/NumberText.h"
+#include "platform/text/CodePage.h"
 
 // Random and mutated JSON texts and paths against every operation, with fixed seeds. Besides not
 // crashing, the operations must agree with each other.
@@ -160,9 +163,57 @@ void checkPath(const JsonDocument& document, const std::string& path, const std:
     }
 }
 
+// The JSON library's own reading of a GBK text; discarded when it is no JSON.
+nlohmann::json libraryReading(std::string_view gbk) {
+    return nlohmann::json::parse(platform::gbkToUtf8Bytes(gbk), nullptr, false);
+}
+
+// Equal values, numbers compared as the doubles a document holds.
+bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number()) return a.get<double>() == b.get<double>();
+    if (a.type() != b.type()) return false;
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!sameValue(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (const auto& [name, value] : a.items()) {
+            const auto other = b.find(name);
+            if (other == b.end() || !sameValue(value, *other)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// What the document loaded, written out as JSON and read back by the library, is what the
+// library reads in the text itself.
+void checkAgainstTheLibrary(const JsonDocument& document, bool loaded, const std::string& text,
+                            const std::string& context) {
+    const nlohmann::json original = libraryReading(text);
+    if (original.is_discarded()) {
+        // Only an unpaired surrogate escape, read as U+FFFD, makes a text load that the library refuses.
+        if (text.find("\\u") == std::string::npos) {
+            EXPECT_FALSE(loaded) << context;
+        }
+        return;
+    }
+    EXPECT_EQ(loaded, !original.is_null()) << context;
+    // Bytes that are no GBK were read as U+FFFD, which goes out as '?'.
+    if (original.dump().find("\xEF\xBF\xBD") != std::string::npos) return;
+    const nlohmann::json written = libraryReading(document.toText());
+    ASSERT_FALSE(written.is_discarded()) << context << " wrote " << document.toText();
+    EXPECT_TRUE(sameValue(original, written)) << context << " read back " << written.dump();
+}
+
 void checkRoundTrip(const JsonDocument& document, const std::string& context) {
     const Text text = document.toText();
     if (text.empty()) return;
+    EXPECT_FALSE(libraryReading(text).is_discarded()) << context << " wrote " << text;
     JsonDocument again;
     again.parse(text);
     EXPECT_EQ(again.toText(), text) << context;
@@ -201,6 +252,7 @@ TEST(JsonFuzz, RandomAndMutatedTextsAndPaths) {
         JsonDocument document;
         const bool loaded = document.parse(text);
         EXPECT_EQ(loaded, document.typeOf("") > 0 || document.typeOf("") == -1) << context;
+        checkAgainstTheLibrary(document, loaded, text, context);
         checkRoundTrip(document, context);
         for (int n = 0; n < 12; ++n) {
             const std::string path = generator.path();

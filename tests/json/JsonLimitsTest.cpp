@@ -161,5 +161,27 @@ TEST(JsonLimits, HolesInJsonAndTextForms) {
     EXPECT_EQ(document.getDocument("[5]").toText(), "6");
 }
 
+// A document keeps the paths it has split only up to a bound; paths past it, and long ones, read
+// the same.
+TEST(JsonLimits, ManyAndLongPathsReadAlike) {
+    constexpr int kLines = 3000;
+    std::string text = "{\"lines\":[";
+    for (int i = 0; i < kLines; ++i) text += (i > 0 ? ",{\"w\":" : "{\"w\":") + std::to_string(i * 7) + "}";
+    text += "],\"" + std::string(400, 'n') + "\":{\"" + std::string(300, 'm') + "\":\"deep\"}}";
+    JsonDocument document;
+    ASSERT_TRUE(document.parse(text));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kLines; ++i) {
+            ASSERT_EQ(document.getText("lines[" + std::to_string(i) + "].w"), std::to_string(i * 7)) << "line " << i;
+        }
+    }
+    const std::string longPath = std::string(400, 'n') + "['" + std::string(300, 'm') + "']";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(document.getText(longPath), "deep");
+        EXPECT_EQ(document.typeOf(longPath), JsonDocument::kTypeString);
+        EXPECT_EQ(document.getText(longPath + ".x.y"), "");
+    }
+}
+
 }  // namespace
 }  // namespace vd

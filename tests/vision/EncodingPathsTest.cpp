@@ -75,6 +75,10 @@ TEST(EncodingPathsTest, SimdPathsAreThereWhereTheMachineHasThem) {
 
 TEST(EncodingPathsTest, EveryPathGivesThePlainPathsResults) {
     const std::vector<EncodingPath> paths = availableEncodingPaths();
+    if (paths.size() < 2) {
+        GTEST_SKIP() << "only the plain path exists in this build on this machine (no AVX2, or the plain encoders "
+                        "are forced): there is no other path to hold against it";
+    }
     for (const Input& input : inputs()) {
         const Text base64 = base64EncodeWith(EncodingPath::plain, input.bytes);
         ASSERT_EQ(base64.size(), (input.bytes.size() + 2) / 3 * 4) << input.name;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace vd::platform {
 namespace {
@@ -116,6 +118,50 @@ TEST(CodePageTest, LargeTextConvertsWhole) {
     const std::string utf8 = gbkToUtf8Bytes(gbk);
     EXPECT_EQ(utf8.size(), 400000u);
     EXPECT_EQ(utf8ToGbkBytes(utf8), gbk);
+}
+
+// Texts with nothing special in them take a faster road between GBK and UTF-8; it must give what
+// the road through UTF-16 gives, for every character and for bytes that are no text.
+TEST(CodePageTest, BothRoadsGiveTheSameBytes) {
+    const auto throughWide = [](std::string_view bytes, int from, int to) {
+        return encodeFromWide(decodeToWide(bytes, from), to);
+    };
+    const auto appendUtf8 = [](std::string& out, char32_t c) {
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            }
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    };
+    int differences = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF && differences < 10; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string utf8 = "a";
+        appendUtf8(utf8, c);
+        const std::string gbk = utf8ToGbkBytes(utf8);
+        const bool same = gbk == throughWide(utf8, kCodePageUtf8, kCodePageGbk) &&
+                          gbkToUtf8Bytes(gbk) == throughWide(gbk, kCodePageGbk, kCodePageUtf8);
+        EXPECT_TRUE(same) << "U+" << std::hex << static_cast<unsigned>(c);
+        differences += same ? 0 : 1;
+    }
+    std::mt19937 random(936);
+    for (int n = 0; n < 100000 && differences < 10; ++n) {
+        std::string bytes;
+        for (int length = static_cast<int>(random() % 12); length > 0; --length) {
+            bytes += static_cast<char>(random() % 3 != 0 ? 0x81 + random() % 126 : random() % 256);
+        }
+        const bool same = gbkToUtf8Bytes(bytes) == throughWide(bytes, kCodePageGbk, kCodePageUtf8) &&
+                          utf8ToGbkBytes(bytes) == throughWide(bytes, kCodePageUtf8, kCodePageGbk);
+        EXPECT_TRUE(same) << "bytes of case " << n;
+        differences += same ? 0 : 1;
+    }
 }
 
 }  // namespace
