@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 #include <mutex>
+// The durations without <chrono>, whose C++20 part cannot be compiled with the GBK character set.
+#include <thread>
 #include <utility>
 
 #include "app/ServiceExchange.h"
@@ -13,7 +15,11 @@
 namespace vd {
 namespace {
 
-// Opened once by whichever comes first: the store's answer or the window's end.
+// How long the start waits for the secret store (a locked keyring may ask the user to unlock it);
+// then the built-in keys are used and a later answer is ignored.
+constexpr std::chrono::seconds kStoreWait{30};
+
+// Opened by whichever comes first: the store's answer or the window's end.
 class Gate {
 public:
     void open() {
@@ -23,9 +29,9 @@ public:
         }
         opened_.notify_all();
     }
-    void wait() {
+    void wait(std::chrono::seconds limit) {
         std::unique_lock lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
+        opened_.wait_for(lock, limit, [this] { return open_; });
     }
 
 private:
@@ -66,26 +72,37 @@ void Account::loadSaved(std::function<void()> then) {
     if (app_.state.visionClient) builtInHost_ = app_.state.visionClient->host();
     current_ = {{}, {}, platform::Settings::value(kHostSetting)};
     if (current_.host.empty()) current_.host = builtInHost_;
-    auto answered = std::make_shared<Gate>();
-    store_.read(kApiKeySecret, [this, answered](const platform::SecretResult& apiKey) {
-        if (apiKey.outcome != platform::SecretResult::Outcome::done) {
-            answered->open();
+    // Filled by the store's answers on the GUI thread, until the done step has taken it.
+    struct Saved {
+        Gate answered;
+        Text apiKey;
+        Text secretKey;
+        bool taken = false;
+    };
+    auto saved = std::make_shared<Saved>();
+    store_.read(kApiKeySecret, [this, saved](const platform::SecretResult& apiKey) {
+        if (saved->taken || apiKey.outcome != platform::SecretResult::Outcome::done) {
+            saved->answered.open();
             return;
         }
-        current_.apiKey = apiKey.value;
-        store_.read(kSecretKeySecret, [this, answered](const platform::SecretResult& secretKey) {
-            if (secretKey.outcome == platform::SecretResult::Outcome::done) current_.secretKey = secretKey.value;
-            answered->open();
+        saved->apiKey = apiKey.value;
+        store_.read(kSecretKeySecret, [saved](const platform::SecretResult& secretKey) {
+            if (!saved->taken && secretKey.outcome == platform::SecretResult::Outcome::done) saved->secretKey = secretKey.value;
+            saved->answered.open();
         });
     });
     // The window takes no input until the store has answered, and stays serviced meanwhile.
-    app_.window.setAbandonHandler([answered] { answered->open(); });
-    auto done = [this, then = std::move(then)] {
-        if (!hasKeys(current_)) current_.apiKey = current_.secretKey = Text();
+    app_.window.setAbandonHandler([saved] { saved->answered.open(); });
+    auto done = [this, saved, then = std::move(then)] {
+        saved->taken = true;
+        if (!saved->apiKey.empty() && !saved->secretKey.empty()) {
+            current_.apiKey = saved->apiKey;
+            current_.secretKey = saved->secretKey;
+        }
         use(current_);
         if (then) then();
     };
-    if (!app_.window.runInBackground([answered] { answered->wait(); }, done)) done();
+    if (!app_.window.runInBackground([saved] { saved->answered.wait(kStoreWait); }, done)) done();
 }
 
 void Account::afterStartConnection(const Text& result) {
