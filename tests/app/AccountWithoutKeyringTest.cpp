@@ -11,33 +11,61 @@
 #include "tests/support/gui/ProgramRun.h"
 #include "vision/ServiceConfig.h"
 
-// The whole program on a session bus of the test's own on which no secret service answers.
+// The whole program on a session bus of the test's own on which no secret service answers; built
+// with VD_LOCKED_KEYRING, a keyring daemon answers whose keyring stays locked (it was never
+// unlocked, and no prompt can ask the user).
 namespace vd {
 namespace {
 
 using test::RunningWindow;
 
-test::SessionBus* sessionBus = nullptr;
+struct Desktop {
+    test::SessionBus bus;
+    test::ChildProcess keyringDaemon;
+};
 
-class WithoutKeyringTest : public test::ProgramRunTest {
+Desktop* desktop = nullptr;
+
+#ifdef VD_LOCKED_KEYRING
+#define VD_STORE_FIXTURE LockedKeyringTest
+#else
+#define VD_STORE_FIXTURE WithoutKeyringTest
+#endif
+
+class VD_STORE_FIXTURE : public test::ProgramRunTest {
 protected:
     static void SetUpTestSuite() {
         test::isolateDesktop();
-        sessionBus = new test::SessionBus;
-        const std::string bus = sessionBus->start(test::isolatedHome().string());
+        desktop = new Desktop;
+        const std::string bus = desktop->bus.start(test::isolatedHome().string());
         ASSERT_FALSE(bus.empty()) << "the session bus (dbus-daemon, package dbus) reported no address";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+#ifdef VD_LOCKED_KEYRING
+        const std::string noPassword;
+        ASSERT_TRUE(desktop->keyringDaemon.start({"gnome-keyring-daemon", "--foreground", "--components=secrets"}, true, &noPassword))
+            << "gnome-keyring-daemon (package gnome-keyring)";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool answers = false;
+        while (!answers && std::chrono::steady_clock::now() < end) {
+            test::ChildProcess ask;
+            ASSERT_TRUE(ask.start({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                   "org.freedesktop.DBus.Peer.Ping"},
+                                  true));
+            answers = ask.waitFor(std::chrono::seconds(5)) == 0;
+        }
+        ASSERT_TRUE(answers) << "the keyring daemon did not take the secret service's name";
+#endif
         test::ensureGui();
     }
 
     static void TearDownTestSuite() {
         test::endGui();
-        delete sessionBus;
-        sessionBus = nullptr;
+        delete desktop;  // stops the keyring daemon and the session bus
+        desktop = nullptr;
     }
 };
 
-TEST_F(WithoutKeyringTest, AccountIsUsedForThisRunOnlyAndNothingIsWritten) {
+TEST_F(VD_STORE_FIXTURE, AccountIsUsedForThisRunOnlyAndNothingIsWritten) {
     const std::string ownApiKey = "OwnApiKey0123456789abcde";
     const std::string ownSecretKey = "OwnSecretKey0123456789abcdefghij";
     const Text connected = "人脸对比-百度API---与百度服务器连接成功";
