@@ -69,9 +69,15 @@ TEST_F(VD_STORE_FIXTURE, AccountIsUsedForThisRunOnlyAndNothingIsWritten) {
     const std::string ownApiKey = "OwnApiKey0123456789abcde";
     const std::string ownSecretKey = "OwnSecretKey0123456789abcdefghij";
     const Text connected = "人脸对比-百度API---与百度服务器连接成功";
+    // The built-in keys are refused at start: after the message the dialog opens, and the saved
+    // account's token replaces the caption's suffix.
+    service.queueReply(test::VisionStandIn::Endpoint::token,
+                       {401, "{\"error_description\":\"unknown client id\",\"error\":\"invalid_client\"}\n"});
     EXPECT_EQ(runProgramWith([&](RunningWindow& window) {
-                  QWidget* dialog = window.openAccountDialog();
-                  ASSERT_NE(dialog, nullptr);
+                  EXPECT_EQ(window.caption(), "人脸对比-百度API---与百度服务器失去连接");
+                  EXPECT_EQ(messages.size(), 1U);
+                  QWidget* dialog = test::visibleAccountDialog();
+                  ASSERT_NE(dialog, nullptr) << "opened after the message";
                   test::setDialogField(dialog, "apiKey", QString::fromStdString(ownApiKey));
                   test::setDialogField(dialog, "secretKey", QString::fromStdString(ownSecretKey));
                   service.acceptKeys(ownApiKey, ownSecretKey);
@@ -79,9 +85,11 @@ TEST_F(VD_STORE_FIXTURE, AccountIsUsedForThisRunOnlyAndNothingIsWritten) {
                   EXPECT_TRUE(QTest::qWaitFor([&] { return test::dialogNotice(dialog) == platform::toQString(kNoticeNoStore); }, 20000))
                       << test::dialogNotice(dialog).toStdString();
                   EXPECT_TRUE(test::waitForBackgroundWork());
-                  EXPECT_EQ(window.caption(), connected);
+                  EXPECT_EQ(window.caption(), connected) << "the suffix replaced";
               }),
               0);
+    EXPECT_EQ(messages.size(), 1U) << "saving shows no message";
+    messages.clear();
     auto keys = test::tokenRequestKeys(service);
     ASSERT_EQ(keys.size(), 2U);
     EXPECT_EQ(keys[1], std::make_pair(ownApiKey, ownSecretKey)) << "the account works for this run";
