@@ -79,6 +79,9 @@ TEST_F(KeyringTest, SavedAccountIsUsedAtTheNextStartUntilDeleted) {
     const std::pair<std::string, std::string> own{kOwnApiKey, kOwnSecretKey};
     const Text connected = "人脸对比-百度API---与百度服务器连接成功";
 
+    // An account on another host (a second stand-in that accepts only the own keys).
+    test::VisionStandIn other{kOwnApiKey, kOwnSecretKey};
+
     // Saved through the dialog: the token is fetched again at once with the saved keys.
     auto keys = run([&](RunningWindow& window) {
         EXPECT_EQ(window.caption(), connected);
@@ -86,22 +89,26 @@ TEST_F(KeyringTest, SavedAccountIsUsedAtTheNextStartUntilDeleted) {
         ASSERT_NE(dialog, nullptr);
         test::setDialogField(dialog, "apiKey", QString::fromStdString(kOwnApiKey));
         test::setDialogField(dialog, "secretKey", QString::fromStdString(kOwnSecretKey));
-        service.acceptKeys(kOwnApiKey, kOwnSecretKey);
+        test::setDialogField(dialog, "host", QString::fromStdString(other.host()));
         test::clickDialogButton(dialog, "save");
         EXPECT_TRUE(QTest::qWaitFor([] { return test::visibleAccountDialog() == nullptr; }, 20000))
             << "saved, the dialog closes; notice: " << test::dialogNotice(dialog).toStdString();
         EXPECT_TRUE(test::waitForBackgroundWork());
         EXPECT_EQ(window.caption(), connected) << "the suffix is replaced, not appended";
     });
-    ASSERT_EQ(keys.size(), 2U);
+    ASSERT_EQ(keys.size(), 1U);
     EXPECT_EQ(keys[0], builtIn);
-    EXPECT_EQ(keys[1], own) << "a token fetched with the saved keys";
+    ASSERT_EQ(test::tokenRequestKeys(other).size(), 1U);
+    EXPECT_EQ(test::tokenRequestKeys(other)[0], own) << "a token fetched at once with the saved keys on the saved host";
     EXPECT_TRUE(messages.empty());
 
     // The next start reads the saved account before its token request.
+    other.clearRequests();
     keys = run([&](RunningWindow& window) { EXPECT_EQ(window.caption(), connected); });
-    ASSERT_EQ(keys.size(), 1U);
-    EXPECT_EQ(keys[0], own);
+    EXPECT_TRUE(keys.empty()) << "nothing asked of the built-in host";
+    ASSERT_EQ(test::tokenRequestKeys(other).size(), 1U);
+    EXPECT_EQ(test::tokenRequestKeys(other)[0], own);
+    EXPECT_TRUE(test::anyFileHolds(test::isolatedHome() / ".config/vision-desk", other.host())) << "the host is a setting";
     EXPECT_FALSE(test::anyFileHolds(test::isolatedHome(), kOwnSecretKey)) << "no file holds the secret key";
     EXPECT_FALSE(test::anyFileHolds(test::isolatedHome(), kOwnApiKey)) << "no file holds the API key";
 
@@ -115,10 +122,10 @@ TEST_F(KeyringTest, SavedAccountIsUsedAtTheNextStartUntilDeleted) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return test::dialogNotice(dialog) == platform::toQString(kNoticeDeleted); }, 20000))
             << test::dialogNotice(dialog).toStdString();
     });
-    service.acceptKeys(builtIn.first, builtIn.second);
     keys = run([&](RunningWindow& window) { EXPECT_EQ(window.caption(), connected); });
     ASSERT_EQ(keys.size(), 1U);
-    EXPECT_EQ(keys[0], builtIn);
+    EXPECT_EQ(keys[0], builtIn) << "the built-in keys on the built-in host";
+    EXPECT_FALSE(test::anyFileHolds(test::isolatedHome() / ".config/vision-desk", other.host())) << "the host setting is gone";
     EXPECT_TRUE(messages.empty());
 }
 
