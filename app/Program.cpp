@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/Account.h"
+#include "app/MainMenu.h"
 #include "app/MainWindowLayout.h"
 #include "app/PictureSelection.h"
 #include "app/ServiceObjects.h"
@@ -29,12 +31,21 @@ int runProgram(AppState& state, const VisionClientFactory& makeVisionClient) {
     App app{state, window};
     bindPictureHandlers(app);
     bindWorkflowHandlers(app);
-    window.open([&app] { onMainWindowCreated(app); });
+    Account account(app);
+    bindMainMenu(app, account);
+    window.open([&app, &account] { onMainWindowCreated(app, &account); });
     return gui.runMessageLoop(window);
 }
 
-void onMainWindowCreated(App& app) {
-    connectToService(app, [&app] { app.window.fileDialog(control::kFileDialog).setInitialFolder(platform::desktopFolder()); });
+void onMainWindowCreated(App& app, Account* account) {
+    auto connect = [&app, account] {
+        connectToService(app, [&app, account](const Text& result) {
+            if (account != nullptr) account->afterStartConnection(result);
+            app.window.fileDialog(control::kFileDialog).setInitialFolder(platform::desktopFolder());
+        });
+    };
+    if (account != nullptr) account->loadSaved(connect);
+    else connect();
 }
 
 void exitCleanup(AppState& state) {

@@ -10,9 +10,12 @@ namespace vd {
 // no factory and gets the built-in client (createGlobalObjects).
 int runProgram(AppState& state, const VisionClientFactory& makeVisionClient = {});
 
-// The main window's "created" event: connectToService, then, once its reply is in, the file
+class Account;
+
+// The main window's "created" event: with an account, its saved keys are read first; then
+// connectToService, then, once its reply is in, the account's step after it and the file
 // dialog's initial folder.
-void onMainWindowCreated(App& app);
+void onMainWindowCreated(App& app, Account* account = nullptr);
 
 // Registered with the GUI run time at start; it calls this once when the program ends.
 void exitCleanup(AppState& state);

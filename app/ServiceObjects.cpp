@@ -1,5 +1,6 @@
 #include "app/ServiceObjects.h"
 
+#include <string_view>
 #include <utility>
 
 #include "app/Messages.h"
@@ -14,19 +15,27 @@ void createGlobalObjects(AppState& state, const VisionClientFactory& makeVisionC
 
 void showConnectionResult(App& app, const Text& result) {
     if (result == "1") {
-        app.window.setCaption(app.window.caption() + "---与百度服务器连接成功");
+        app.window.setCaption(app.window.caption() + kConnectedSuffix);
         return;
     }
-    app.window.setCaption(app.window.caption() + "---与百度服务器失去连接");
+    app.window.setCaption(app.window.caption() + kDisconnectedSuffix);
     showMessage("服务器授权失败！请检查API KEY");
 }
 
-void connectToService(App& app, std::function<void()> then) {
+void replaceConnectionSuffix(App& app, const Text& result) {
+    Text caption = app.window.caption();
+    for (const std::string_view suffix : {std::string_view(kConnectedSuffix), std::string_view(kDisconnectedSuffix)}) {
+        if (caption.ends_with(suffix)) caption.resize(caption.size() - suffix.size());
+    }
+    app.window.setCaption(caption + (result == "1" ? kConnectedSuffix : kDisconnectedSuffix));
+}
+
+void connectToService(App& app, std::function<void(const Text& result)> then) {
     exchangeWithService(
         app, [](VisionApiClient& client) { return client.fetchAccessToken(); },
         [&app, then = std::move(then)](const Text& result) {
             showConnectionResult(app, result);
-            if (then) then();
+            if (then) then(result);
         });
 }
 

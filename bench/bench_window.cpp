@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/gui/TestHooks.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/VisionStandIn.h"
 #include "vision/ServiceConfig.h"
@@ -110,6 +112,11 @@ std::string writeLargePicture() {
 
 int main(int argc, char** argv) {
     const double atMain = secondsSinceProcessStart();
+    // No account of the machine's: settings of its own and no session bus (the secret store
+    // answers at once that it is not there).
+    const vd::test::ScratchFolder home;
+    ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home.path() / "no-session-bus").string()).c_str(), 1);
     QApplication application(argc, argv);
     const double afterToolkit = secondsSinceProcessStart();
     FirstPaint firstPaint;

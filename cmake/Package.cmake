@@ -1,6 +1,7 @@
 # A Debian package of the installed tree: cpack -G DEB (run in the build directory).
-# Library dependencies come from the binary (dpkg-shlibdeps); the CJK fonts behind the window's
-# 黑体 and 宋体 are added by name.
+# Library dependencies come from the binary (dpkg-shlibdeps: libqt6keychain1 among them); the CJK
+# fonts behind the window's 黑体 and 宋体 are added by name, and so is libsecret, which QtKeychain
+# loads at run time to reach the desktop's secret store. A keyring daemon is recommended.
 set(VISION_DESK_MAINTAINER "The vision-desk developers <vision-desk@example.org>" CACHE STRING
     "Maintainer named by the Debian package")
 
@@ -25,7 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VISION_DESK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei, fonts-arphic-uming")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei, fonts-arphic-uming, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 include(CPack)

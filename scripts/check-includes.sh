@@ -14,7 +14,7 @@ declare -A allowed=(
   [common]="common"
 )
 # Headers of the wrapped libraries: Qt, libcurl, iconv, libpng, libjpeg, OpenSSL, ICU.
-wrapped='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]*|Qt[A-Za-z]*/.*|curl/.*|iconv\.h|png\.h|jpeglib\.h|jerror\.h|openssl/.*|unicode/.*)>'
+wrapped='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]*|Qt[A-Za-z]*/.*|curl/.*|iconv\.h|png\.h|jpeglib\.h|jerror\.h|openssl/.*|unicode/.*|qt6keychain/.*|qt5keychain/.*|QtKeychain/.*)>'
 
 faults=0
 for folder in "${!allowed[@]}"; do

@@ -15,7 +15,7 @@ echo "== $deb"
 dpkg-deb -c "$deb"
 dpkg-deb -f "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wqy-zenhei fonts-arphic-uming libqt6widgets6 libcurl4; do
+for needed in fonts-wqy-zenhei fonts-arphic-uming libqt6widgets6 libcurl4 libqt6keychain1 libsecret-1-0; do
   grep -q "\b$needed\b" <<<"$depends" || { echo "Depends lacks $needed" >&2; exit 1; }
 done
 

@@ -22,4 +22,7 @@ done
 cat "$log"
 
 echo "demo: sample pictures are in $PWD/$build/demo/samples (face-1.png, face-2.png, text.png, plate.png)"
-"$build/demo/vision-desk-demo"
+# Its own settings folder and no session bus: an account saved for the real service is not used here.
+home=$(mktemp -d)
+trap 'kill "$stand_in" 2>/dev/null && wait "$stand_in" 2>/dev/null; rm -f "$log"; rm -rf "$home"' EXIT
+XDG_CONFIG_HOME="$home" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-session-bus" "$build/demo/vision-desk-demo"

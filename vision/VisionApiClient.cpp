@@ -23,27 +23,28 @@ std::optional<Text> tokenOf(const Text& reply) {
 
 }  // namespace
 
-VisionApiClient::VisionApiClient() : host_(visionApiHost()) {
+VisionApiClient::VisionApiClient() : host_(visionApiHost()), apiKey_(visionApiKey()), secretKey_(visionSecretKey()) {
     if (!visionTrustedCaFile().empty()) http.setTrustedCaFile(Text(visionTrustedCaFile()));
 }
 
-VisionApiClient::VisionApiClient(std::string_view host, std::string_view trustAnchorFile) : host_(host) {
+VisionApiClient::VisionApiClient(std::string_view host, std::string_view trustAnchorFile)
+    : host_(host), apiKey_(visionApiKey()), secretKey_(visionSecretKey()) {
     http.setTrustedCaFile(Text(trustAnchorFile));
 }
 
 VisionApiClient::~VisionApiClient() = default;
 
 VisionApiClient::VisionApiClient(const VisionApiClient& other)
-    : http(other.http), accessToken(other.accessToken), host_(other.host_) {}
+    : http(other.http), accessToken(other.accessToken), host_(other.host_), apiKey_(other.apiKey_), secretKey_(other.secretKey_) {}
 
 std::unique_ptr<VisionApiClient> VisionApiClient::copy() const { return std::make_unique<VisionApiClient>(*this); }
 
 Text VisionApiClient::fetchAccessToken() {
     Text url = endpointUrl(kTokenPath);
     url += "?grant_type=client_credentials&client_id=";
-    url += visionApiKey();
+    url += apiKey_;
     url += "&client_secret=";
-    url += visionSecretKey();
+    url += secretKey_;
     http.open("GET", url);
     http.send();
     Text reply = http.responseText();
@@ -67,6 +68,12 @@ Text VisionApiClient::recognize(const ByteArray& picture, std::string_view endpo
     const Text body = recognitionBody(picture);
     http.send(body);
     return http.responseText();
+}
+
+void VisionApiClient::setAccount(std::string_view host, std::string_view apiKey, std::string_view secretKey) {
+    host_ = Text(host);
+    apiKey_ = Text(apiKey);
+    secretKey_ = Text(secretKey);
 }
 
 Text VisionApiClient::endpointUrl(std::string_view path) const { return "https://" + host_ + Text(path); }

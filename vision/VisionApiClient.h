@@ -44,11 +44,16 @@ public:
     Text endpointUrl(std::string_view path) const;
     const Text& host() const { return host_; }
 
+    // The host of every endpoint and the keys of later token requests (instead of the built-in ones).
+    void setAccount(std::string_view host, std::string_view apiKey, std::string_view secretKey);
+
     HttpClient http;
     Text accessToken;
 
 private:
     Text host_;
+    Text apiKey_;
+    Text secretKey_;
 };
 
 }  // namespace vd

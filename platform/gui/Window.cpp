@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -52,6 +53,8 @@ struct Window::Impl {
     TopLevelWidget* top = nullptr;  // owned: deleted in ~Window
     QWidget* client = nullptr;      // the layout's client area, under a menu bar and above the status line
     QLabel* statusLine = nullptr;
+    QVBoxLayout* column = nullptr;
+    QMenuBar* menuBar = nullptr;
     std::map<Text, Entry, std::less<>> controls;
     std::unique_ptr<BackgroundWork> work;
     bool unknownControlsFatal = false;
@@ -192,7 +195,7 @@ Window::Window(const WindowLayout& layout) : impl_(std::make_unique<Impl>()) {
     impl_->top->move(layout.x, layout.y);
     // The window is as large as its parts and cannot be resized: a menu bar, when one is set,
     // the client area of the layout's size, and the status line.
-    auto* column = new QVBoxLayout(impl_->top);
+    auto* column = impl_->column = new QVBoxLayout(impl_->top);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -289,6 +292,21 @@ QWidget* Window::controlWidget(std::string_view name) const {
 QWidget* Window::widget() const { return impl_->top; }
 
 QWidget* Window::clientArea() const { return impl_->client; }
+
+void Window::addMenu(const Text& title, const std::vector<MenuItem>& items) {
+    if (impl_->menuBar == nullptr) {
+        impl_->menuBar = new QMenuBar(impl_->top);
+        impl_->menuBar->setObjectName(QStringLiteral("menuBar"));
+        // In the window on every desktop, so the window's size does not depend on a global menu.
+        impl_->menuBar->setNativeMenuBar(false);
+        impl_->column->setMenuBar(impl_->menuBar);
+    }
+    QMenu* menu = impl_->menuBar->addMenu(toQString(title));
+    for (const MenuItem& item : items) {
+        QAction* action = menu->addAction(toQString(item.text));
+        if (item.action) QObject::connect(action, &QAction::triggered, impl_->top, item.action);
+    }
+}
 
 Text Window::statusText() const { return fromQString(impl_->statusLine->text()); }
 

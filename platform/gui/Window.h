@@ -12,6 +12,12 @@ class QWidget;
 
 namespace vd::platform {
 
+// One command of a menu. "&" marks the letter that chooses it from the keyboard.
+struct MenuItem {
+    Text text;
+    std::function<void()> action;
+};
+
 // 窗口: a window built from its layout, with fixed places, a client area of the layout's size
 // that cannot be resized, and controls found by their layout names.
 class Window {
@@ -29,6 +35,10 @@ public:
 
     Text caption() const;
     void setCaption(const Text& caption);
+
+    // Adds a menu to the menu bar above the client area (made with the first menu; the window grows
+    // by its height, the client area keeps its size). "&" in the title marks its Alt+letter.
+    void addMenu(const Text& title, const std::vector<MenuItem>& items);
 
     // The status line at the window's bottom: one line of plain text for short notices.
     Text statusText() const;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 #include <set>
 #include <string>
 
+#include "app/Account.h"
+#include "app/MainMenu.h"
 #include "app/MainWindowLayout.h"
 #include "platform/gui/EditBoxWidget.h"
 #include "platform/gui/LabelWidget.h"
@@ -144,6 +147,42 @@ TEST_F(MainWindowLayoutTest, CaptionAndFixedClientArea) {
     EXPECT_EQ(top->minimumSize(), top->maximumSize()) << "not resizable";
     EXPECT_EQ(top->width(), 632);
     EXPECT_EQ(control(u8"高级选择夹1")->geometry(), QRect(0, 0, 632, 528));
+}
+
+TEST_F(MainWindowLayoutTest, MenuBarAddsItsHeightAndMovesNoControl) {
+    platform::Window plain{mainWindowLayout()};
+    plain.open();
+    AppState state;
+    App app{state, window};
+    Account account(app);
+    bindMainMenu(app, account);
+    window.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.widget()));
+    auto* bar = window.widget()->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_EQ(window.clientArea()->mapTo(window.widget(), QPoint(0, 0)), QPoint(0, bar->height())) << "the client area lies under it";
+    EXPECT_EQ(window.clientArea()->size(), plain.clientArea()->size());
+    EXPECT_EQ(window.widget()->height(), plain.widget()->height() + bar->height()) << "the window grows by its height";
+    EXPECT_EQ(window.widget()->width(), plain.widget()->width());
+
+    const Text outer = test::gbk(u8"高级选择夹1");
+    QWidget* tabs = window.controlWidget(outer);
+    QWidget* plainTabs = plain.controlWidget(outer);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(plainTabs, nullptr);
+    EXPECT_EQ(tabs->mapTo(window.clientArea(), QPoint(0, 0)), plainTabs->mapTo(plain.clientArea(), QPoint(0, 0)));
+    for (const Expected& row : kControls) {
+        SCOPED_TRACE(utf8(row.name));
+        QWidget* widget = control(row.name);
+        QWidget* plainWidget = plain.controlWidget(test::gbk(row.name));
+        ASSERT_NE(widget, nullptr);
+        ASSERT_NE(plainWidget, nullptr);
+        EXPECT_EQ(QRect(widget->mapTo(tabs, QPoint(0, 0)), widget->size()), QRect(plainWidget->mapTo(plainTabs, QPoint(0, 0)), plainWidget->size()))
+            << "its place relative to the tab control";
+    }
 }
 
 TEST_F(MainWindowLayoutTest, EveryControlHasItsPlaceTextAndLook) {

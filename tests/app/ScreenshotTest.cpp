@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <cstdlib>
 
+#include "app/Account.h"
 #include "app/MainWindowLayout.h"
+#include "platform/gui/AccountDialog.h"
 #include "platform/gui/TabControlWidget.h"
 #include "platform/gui/Window.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "vision/ServiceConfig.h"
 
 namespace vd {
 namespace {
@@ -187,6 +191,33 @@ TEST(Screenshot, RendersTheWindowToPng) {
         ASSERT_TRUE(lines.save(path + QStringLiteral("-lines.png"), "PNG"));
         ASSERT_TRUE(compared.save(path + QStringLiteral("-compared.png"), "PNG"));
         ASSERT_TRUE(outlined.save(path + QStringLiteral("-outline.png"), "PNG"));
+    }
+}
+
+// The account dialog as the user fills it in. With VISION_DESK_SCREENSHOT=<file>.png set, writes
+// <file>-account.png.
+TEST(Screenshot, RendersTheAccountDialogToPng) {
+    vd::test::ensureGui();
+    platform::Window window(mainWindowLayout());
+    window.open();
+    platform::AccountDialog dialog(window);
+    dialog.open({"Tq8LmZ3vKa6RdJ2yPw9NbE5c", "Gk4nRz7QpV2sMx9BtL6wHc3JdY8fNa5E", Text(visionApiHost())});
+    dialog.setNotice(kNoticeConnected);
+    QWidget* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("accountDialog") && widget->isVisible()) shown = widget;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const QImage image = shown->grab().toImage();
+    ASSERT_EQ(image.size(), shown->size());
+    auto* notice = shown->findChild<QWidget*>(QStringLiteral("notice"));
+    ASSERT_NE(notice, nullptr);
+    const QRect noticeArea(notice->mapTo(shown, QPoint(0, 0)), notice->size());
+    EXPECT_GT(pixelsNear(image, noticeArea, QColor(0, 0, 0)), 20) << "the notice line is drawn";
+    if (const char* target = std::getenv("VISION_DESK_SCREENSHOT"); target != nullptr && *target != '\0') {
+        QString path = QString::fromLocal8Bit(target);
+        path.chop(4);
+        ASSERT_TRUE(image.save(path + QStringLiteral("-account.png"), "PNG"));
     }
 }
 

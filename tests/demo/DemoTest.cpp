@@ -81,6 +81,7 @@ private:
 std::filesystem::path sample(const char* name) { return std::filesystem::path(VD_DEMO_SAMPLE_DIR) / name; }
 
 TEST(DemoVariant, ComparesAndRecognisesAgainstItsStandIn) {
+    test::isolateDesktop();
     test::ensureGui();
     EXPECT_EQ(visionApiHost(), "127.0.0.1:" + std::to_string(VD_DEMO_PORT)) << "the demo's service configuration is linked";
     EXPECT_FALSE(visionTrustedCaFile().empty());

@@ -155,6 +155,12 @@ std::string VisionStandIn::path(Endpoint endpoint) {
     return {};
 }
 
+void VisionStandIn::acceptKeys(std::string apiKey, std::string secretKey) {
+    std::lock_guard lock(mutex_);
+    apiKey_ = std::move(apiKey);
+    secretKey_ = std::move(secretKey);
+}
+
 std::string VisionStandIn::faceMatchSuccess() {
     return R"({"error_code":0,"error_msg":"SUCCESS","log_id":1345050766031247171,"timestamp":1556603124,"cached":0,)"
            R"("result":{"score":96.01836395,"face_list":[{"face_token":"807547e2f5ba96826c08b74420a2dca6"},)"
@@ -205,15 +211,22 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
 
 VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture) const {
     const std::string token = issuedToken();
+    std::string apiKey;
+    std::string secretKey;
+    {
+        std::lock_guard lock(mutex_);
+        apiKey = apiKey_;
+        secretKey = secretKey_;
+    }
     if (endpoint == Endpoint::token) {
         if (req.get_param_value("grant_type") != "client_credentials") {
             return {400, "{\"error_description\":\"The authorization grant type is not supported\","
                          "\"error\":\"unsupported_grant_type\"}\n"};
         }
-        if (req.get_param_value("client_id") != apiKey_) {
+        if (req.get_param_value("client_id") != apiKey) {
             return {401, "{\"error_description\":\"unknown client id\",\"error\":\"invalid_client\"}\n"};
         }
-        if (req.get_param_value("client_secret") != secretKey_) {
+        if (req.get_param_value("client_secret") != secretKey) {
             return {401, "{\"error_description\":\"Client authentication failed\",\"error\":\"invalid_client\"}\n"};
         }
         return {200, tokenReply(token)};

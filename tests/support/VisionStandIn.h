@@ -82,6 +82,9 @@ public:
     // Closes the port before destruction: later requests find no server.
     void stop();
 
+    // From now on the token endpoint accepts these keys (instead of the constructor's).
+    void acceptKeys(std::string apiKey, std::string secretKey);
+
     // The token that the token endpoint hands out and the other endpoints accept.
     std::string issuedToken() const;
     void setIssuedToken(std::string token);
@@ -109,8 +112,8 @@ private:
     void handle(Endpoint endpoint, const httplib::Request& req, std::string body, httplib::Response& res);
     Reply defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture) const;
 
-    const std::string apiKey_;
-    const std::string secretKey_;
+    std::string apiKey_;
+    std::string secretKey_;
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
     int port_ = 0;

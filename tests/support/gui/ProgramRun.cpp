@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <utility>
 
 #include "app/Program.h"
 #include "platform/gui/BackgroundWork.h"
@@ -75,6 +82,121 @@ void RunningWindow::clickWithoutWaiting(int page, const char* name) const {
     tabControl("高级选择夹1").setCurrentPage(page);
     QWidget* widget = find(name);
     if (widget != nullptr) QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+namespace {
+
+ScratchFolder& processHome() {
+    static ScratchFolder home;
+    return home;
+}
+
+}  // namespace
+
+std::filesystem::path isolatedHome() { return processHome().path(); }
+
+void isolateDesktop() {
+    namespace fs = std::filesystem;
+    const fs::path home = isolatedHome();
+    const std::pair<const char*, fs::path> folders[] = {{"HOME", home},
+                                                        {"XDG_CONFIG_HOME", home / ".config"},
+                                                        {"XDG_DATA_HOME", home / ".local/share"},
+                                                        {"XDG_CACHE_HOME", home / ".cache"},
+                                                        {"XDG_RUNTIME_DIR", home / "runtime"}};
+    for (const auto& [name, folder] : folders) {
+        fs::create_directories(folder);
+        ::setenv(name, folder.c_str(), 1);
+    }
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home / "no-session-bus").string()).c_str(), 1);
+}
+
+void RunningWindow::chooseMenu(const char* menu, const char* item) const {
+    auto* bar = top_->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    EXPECT_NE(bar, nullptr) << "the window has a menu bar";
+    if (bar == nullptr) return;
+    for (QAction* title : bar->actions()) {
+        if (title->text() != platform::toQString(menu) || title->menu() == nullptr) continue;
+        for (QAction* action : title->menu()->actions()) {
+            if (action->text() == platform::toQString(item)) {
+                action->trigger();
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no menu command " << platform::toQString(item).toStdString();
+}
+
+QWidget* RunningWindow::openAccountDialog() const {
+    chooseMenu("设置(&S)", "账号(&A)…");
+    QWidget* dialog = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (dialog = visibleAccountDialog()) != nullptr; }, 10000)) << "the account dialog is shown";
+    return dialog;
+}
+
+QWidget* visibleAccountDialog() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QStringLiteral("accountDialog") && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+void setDialogField(QWidget* dialog, const char* name, const QString& text) {
+    auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(field, nullptr) << "no field " << name;
+    field->setText(text);
+}
+
+void clickDialogButton(QWidget* dialog, const char* name) {
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << "no button " << name;
+    EXPECT_TRUE(button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(waitForBackgroundWork()) << "the work of " << name << " has ended";
+}
+
+QString dialogField(QWidget* dialog, const char* name) {
+    auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+    return field != nullptr ? field->text() : QStringLiteral("(no field)");
+}
+
+QString dialogNotice(QWidget* dialog) {
+    auto* notice = dialog->findChild<QLabel*>(QStringLiteral("notice"));
+    return notice != nullptr ? notice->text() : QStringLiteral("(no notice line)");
+}
+
+std::string queryParameter(const std::string& query, const std::string& name) {
+    std::size_t at = 0;
+    while (at <= query.size()) {
+        std::size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string pair = query.substr(at, end - at);
+        if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return {};
+}
+
+std::vector<std::pair<std::string, std::string>> tokenRequestKeys(const VisionStandIn& service) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const VisionStandIn::Request& request : service.requests()) {
+        if (request.path == VisionStandIn::path(VisionStandIn::Endpoint::token))
+            keys.emplace_back(queryParameter(request.query, "client_id"), queryParameter(request.query, "client_secret"));
+    }
+    return keys;
+}
+
+bool anyFileHolds(const std::filesystem::path& folder, const std::string& bytes) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error); !error && it != std::filesystem::end(it); it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        const auto size = it->file_size(error);
+        if (error) continue;
+        std::string content(static_cast<std::size_t>(size), '\0');
+        std::ifstream(it->path(), std::ios::binary).read(content.data(), static_cast<std::streamsize>(size));
+        if (content.find(bytes) != std::string::npos) return true;
+    }
+    return false;
 }
 
 void ProgramRunTest::SetUp() {

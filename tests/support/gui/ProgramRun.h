@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppState.h"
@@ -39,6 +40,10 @@ public:
     void click(int page, const char* name) const;
     // The same click, returning at once.
     void clickWithoutWaiting(int page, const char* name) const;
+    // Chooses the menu command `item` (its text, "&" included) of the menu `menu`; returns at once.
+    void chooseMenu(const char* menu, const char* item) const;
+    // Chooses 设置 > 账号… and returns the account dialog once it is shown (nullptr if it is not).
+    QWidget* openAccountDialog() const;
 
 private:
     QWidget* find(const char* name) const;
@@ -47,6 +52,30 @@ private:
 
 // The visible main window of a running program, or nullptr.
 QWidget* visibleMainWindow();
+
+// For the whole test process: HOME and the XDG folders in a scratch folder of its own, and no
+// session bus (a suite that starts its own sets DBUS_SESSION_BUS_ADDRESS afterwards), so that no
+// test reads or writes the user's settings or secrets. Call before the toolkit starts.
+void isolateDesktop();
+// The HOME of isolateDesktop; XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR
+// are folders in it.
+std::filesystem::path isolatedHome();
+
+// The shown account dialog of the program, or nullptr.
+QWidget* visibleAccountDialog();
+// In the account dialog: fills the line edit of that object name, clicks the button of that
+// object name (returning when the work it started has ended) and reads the notice line.
+void setDialogField(QWidget* dialog, const char* name, const QString& text);
+void clickDialogButton(QWidget* dialog, const char* name);
+QString dialogField(QWidget* dialog, const char* name);
+QString dialogNotice(QWidget* dialog);
+
+// The value of a parameter in a raw query text ("a=1&b=2"), or empty.
+std::string queryParameter(const std::string& query, const std::string& name);
+// The token requests' client_id and client_secret, oldest first.
+std::vector<std::pair<std::string, std::string>> tokenRequestKeys(const VisionStandIn& service);
+// Whether any file in the folder or below it holds these bytes.
+bool anyFileHolds(const std::filesystem::path& folder, const std::string& bytes);
 
 // UTF-8 bytes of a u8 literal, as the stand-in sends them.
 std::string utf8(const char8_t* text);
@@ -59,7 +88,11 @@ protected:
         bool windowShown;  // the main window was shown and could be used when the box opened
     };
 
-    static void SetUpTestSuite() { ensureGui(); }
+    static void SetUpTestSuite() {
+        isolateDesktop();
+        ensureGui();
+    }
+
     void SetUp() override;
     void TearDown() override;
 
