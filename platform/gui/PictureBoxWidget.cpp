@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/gui/DecodedImage.h"
+#include "platform/image/DecodedImage.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelWidget.h"
 #include "platform/gui/QtText.h"

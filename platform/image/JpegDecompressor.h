@@ -1,11 +1,7 @@
 #pragma once
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
-
 #include "platform/UniqueHandle.h"
+#include "platform/image/JpegErrorManager.h"
 
 namespace vd::platform {
 
@@ -16,10 +12,7 @@ namespace vd::platform {
 // Not movable: libjpeg keeps a pointer to the error manager inside the object.
 class JpegDecompressor {
 public:
-    struct ErrorManager {
-        jpeg_error_mgr base;
-        std::jmp_buf jumpBuffer;
-    };
+    using ErrorManager = JpegErrorManager;
 
     JpegDecompressor();
     JpegDecompressor(const JpegDecompressor&) = delete;
