@@ -44,7 +44,8 @@ double sideScale(Sides sides, const PictureLimits& limits) {
 }
 
 Sides scaled(Sides sides, double scale) {
-    return {std::max(1, static_cast<int>(sides.width * scale)), std::max(1, static_cast<int>(sides.height * scale))};
+    // The small addend keeps a scale computed as target / side from landing a pixel short.
+    return {std::max(1, static_cast<int>(sides.width * scale + 1e-6)), std::max(1, static_cast<int>(sides.height * scale + 1e-6))};
 }
 
 // A first guess of the scale at which a JPEG's re-encoding fits: its area shrunk by the share of
@@ -92,12 +93,14 @@ FittedPicture fitPicture(const ByteArray& picture, PictureUse use) {
     if (encodedPictureSize(picture, use) <= limits.maxEncodedBytes && sidesWithin(upright, limits)) return asItIs;
 
     double scale = sideScale(upright, limits);
-    if (header.format == PictureFormat::jpeg) scale = std::min(scale, sizeScale(picture, use, limits));
+    // For the size alone a JPEG decoder's own scaling in eighths is filter enough and far cheaper
+    // than decoding whole: the guess is rounded up to it, and the quality ladder absorbs the rest.
+    if (header.format == PictureFormat::jpeg) scale = std::min(scale, std::ceil(sizeScale(picture, use, limits) * 8) / 8);
     Sides target = scaled(upright, scale);
 
     platform::DecodedImage image = decodeUpright(picture, header, orientation, target);
     if (image.empty()) return asItIs;
-    platform::flattenOnWhite(image);
+    if (header.format != PictureFormat::jpeg) platform::flattenOnWhite(image);  // JPEG has no alpha
     const Sides decoded{image.width, image.height};
     // The decoder's scaling may already have reached the target; scale from what was decoded.
     scale = std::min(static_cast<double>(target.width) / decoded.width, static_cast<double>(target.height) / decoded.height);

@@ -27,7 +27,6 @@ bool encodeInto(JpegCompressor& jpeg, const DecodedImage& image, int quality, De
     info->in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
-    info->optimize_coding = TRUE;
     jpeg_start_compress(info, TRUE);
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     while (info->next_scanline < info->image_height) {
