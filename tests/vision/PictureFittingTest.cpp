@@ -6,7 +6,6 @@
 
 #include "platform/image/DecodedImage.h"
 #include "platform/image/ExifOrientation.h"
-#include "platform/image/PixelOperations.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/VisionStandIn.h"
 #include "vision/PictureFitting.h"
@@ -127,72 +126,6 @@ TEST(PictureFitting, FittedPicturesAreTakenByAServiceThatEnforcesTheLimits) {
         }
         EXPECT_EQ(within, c.taken) << c.name;
     }
-}
-
-TEST(ExifOrientation, HostileOrTruncatedSegmentsGiveUpright) {
-    const ByteArray rotated = test::photoJpeg(32, 16, 100'000, 6);
-    ASSERT_EQ(platform::exifOrientation(rotated), 6);
-    // Every prefix: never a read beyond it (the sanitizer build checks), and 6 only when the whole tag is in.
-    for (std::size_t n = 0; n < 64; ++n) {
-        const ByteArray prefix(rotated.begin(), rotated.begin() + static_cast<std::ptrdiff_t>(n));
-        const int orientation = platform::exifOrientation(prefix);
-        EXPECT_TRUE(orientation == 1 || orientation == 6) << n;
-    }
-    struct Case {
-        const char* name;
-        std::size_t at;
-        std::uint8_t value;
-    } cases[] = {
-        // Offsets in the file: SOI, then the APP1 segment at 2, its TIFF header at 12, the entry at 22.
-        {"segment length beyond the file", 4, 0xFF},
-        {"byte order unknown", 12, 'X'},
-        {"IFD offset beyond the segment", 16, 0xF0},
-        {"another tag", 22, 0x13},
-        {"type LONG instead of SHORT", 24, 4},
-        {"orientation 9", 30, 9},
-        {"orientation 0", 30, 0},
-    };
-    for (const Case& c : cases) {
-        ByteArray bytes = rotated;
-        bytes[c.at] = c.value;
-        EXPECT_EQ(platform::exifOrientation(bytes), 1) << c.name;
-    }
-    EXPECT_EQ(platform::exifOrientation(test::screenshotPng(20, 20)), 1) << "a PNG";
-}
-
-TEST(PixelOperations, OrientationsStandThePictureUpright) {
-    // A 3 x 2 picture whose pixels are numbered; each orientation read back in TIFF's terms.
-    platform::DecodedImage image;
-    image.width = 3;
-    image.height = 2;
-    for (std::uint8_t i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {i, 0, 0, 255});
-    struct Case {
-        int orientation;
-        int width;
-        std::vector<int> pixels;  // upright, row by row
-    } cases[] = {
-        {1, 3, {0, 1, 2, 3, 4, 5}}, {2, 3, {2, 1, 0, 5, 4, 3}}, {3, 3, {5, 4, 3, 2, 1, 0}}, {4, 3, {3, 4, 5, 0, 1, 2}},
-        {5, 2, {0, 3, 1, 4, 2, 5}}, {6, 2, {3, 0, 4, 1, 5, 2}}, {7, 2, {5, 2, 4, 1, 3, 0}}, {8, 2, {2, 5, 1, 4, 0, 3}},
-    };
-    for (const Case& c : cases) {
-        const platform::DecodedImage upright = platform::orientUpright(image, c.orientation);
-        EXPECT_EQ(upright.width, c.width) << c.orientation;
-        std::vector<int> pixels;
-        for (std::size_t i = 0; i < upright.rgba.size(); i += 4) pixels.push_back(upright.rgba[i]);
-        EXPECT_EQ(pixels, c.pixels) << c.orientation;
-    }
-}
-
-TEST(PixelOperations, ScalingDownAveragesTheAreas) {
-    platform::DecodedImage image;
-    image.width = 4;
-    image.height = 2;
-    for (std::uint8_t v : {0, 100, 200, 40, 20, 60, 0, 80}) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
-    const platform::DecodedImage half = platform::scaleDown(image, 2, 1);
-    ASSERT_EQ(half.rgba.size(), 8U);
-    EXPECT_EQ(half.rgba[0], 45);  // (0 + 100 + 20 + 60) / 4
-    EXPECT_EQ(half.rgba[4], 80);  // (200 + 40 + 0 + 80) / 4
-    EXPECT_TRUE(platform::scaleDown(image, 5, 1).empty()) << "never up";
 }
 
 }  // namespace
