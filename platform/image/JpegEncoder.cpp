@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/image/JpegCompressor.h"
+#include "platform/image/JpegObject.h"
 
 namespace vd::platform {
 

@@ -5,7 +5,7 @@
 #include <png.h>
 
 #include "platform/image/DecodedImage.h"
-#include "platform/image/JpegDecompressor.h"
+#include "platform/image/JpegObject.h"
 #include "platform/UniqueHandle.h"
 
 namespace vd::platform {
@@ -37,17 +37,22 @@ void cmykRowToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width)
     }
 }
 
+// Creates the object and reads the header of a picture of acceptable size. May jump back to the
+// caller's setjmp; holds nothing with a destructor.
+bool readJpegHeader(jpeg_decompress_struct* info, const ByteArray& bytes) {
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+    return acceptableSize(info->image_width, info->image_height);
+}
+
 // Arms the jump buffer (readJpegSize is the only other function that does). No object with a destructor is created between
 // setjmp and the libjpeg calls that may jump back; `out` and `row` belong to the caller.
 bool decodeJpegInto(JpegDecompressor& jpeg, const ByteArray& bytes, int eighths, DecodedImage& out,
                     std::vector<std::uint8_t>& row) {
     jpeg_decompress_struct* info = &jpeg.get();
     if (setjmp(jpeg.errors().jumpBuffer) != 0) return false;
-
-    jpeg_create_decompress(info);
-    jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-    if (!acceptableSize(info->image_width, info->image_height)) return false;
+    if (!readJpegHeader(info, bytes)) return false;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     info->scale_num = static_cast<unsigned>(eighths);
@@ -74,10 +79,7 @@ bool decodeJpegInto(JpegDecompressor& jpeg, const ByteArray& bytes, int eighths,
 bool readJpegSize(JpegDecompressor& jpeg, const ByteArray& bytes, int& width, int& height) {
     jpeg_decompress_struct* info = &jpeg.get();
     if (setjmp(jpeg.errors().jumpBuffer) != 0) return false;
-    jpeg_create_decompress(info);
-    jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-    if (!acceptableSize(info->image_width, info->image_height)) return false;
+    if (!readJpegHeader(info, bytes)) return false;
     width = static_cast<int>(info->image_width);
     height = static_cast<int>(info->image_height);
     return true;

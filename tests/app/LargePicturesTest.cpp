@@ -19,18 +19,6 @@ using test::RunningWindow;
 using test::VisionStandIn;
 using Endpoint = VisionStandIn::Endpoint;
 
-// The form value of a Base64 text as the service reads it, written out here: "+", "/" and "=" escaped.
-Text formValue(const Text& base64) {
-    Text value;
-    for (const char c : base64) {
-        if (c == '+') value += "%2B";
-        else if (c == '/') value += "%2F";
-        else if (c == '=') value += "%3D";
-        else value += c;
-    }
-    return value;
-}
-
 // The whole program against a stand-in that refuses what the service refuses.
 class LargePicturesTest : public test::ProgramRunTest {
 protected:
@@ -89,7 +77,7 @@ TEST_F(LargePicturesTest, PhotosAndScreenshotsAreRecognisedAndSmallPicturesSentB
                 EXPECT_EQ(platform::readPictureHeader(sent[0]).format, platform::PictureFormat::jpeg);
                 EXPECT_EQ(statusLine(window), notice(sent[0]));
             } else {
-                EXPECT_TRUE(service.requests().back().body == "image=" + formValue(base64Encode(c.picture)))
+                EXPECT_TRUE(service.requests().back().body == "image=" + VisionStandIn::formValueOf(base64Encode(c.picture)))
                     << "the body, exactly";
                 EXPECT_EQ(statusLine(window), "") << "no notice for a picture sent as it is";
             }

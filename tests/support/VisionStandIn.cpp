@@ -274,6 +274,17 @@ std::vector<ByteArray> VisionStandIn::picturesIn(Endpoint endpoint, const std::s
     return pictures;
 }
 
+std::string VisionStandIn::formValueOf(const std::string& base64) {
+    std::string value;
+    for (const char c : base64) {
+        if (c == '+') value += "%2B";
+        else if (c == '/') value += "%2F";
+        else if (c == '=') value += "%3D";
+        else value += c;
+    }
+    return value;
+}
+
 std::string VisionStandIn::path(Endpoint endpoint) {
     switch (endpoint) {
         case Endpoint::token: return "/oauth/2.0/token";

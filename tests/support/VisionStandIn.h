@@ -113,6 +113,9 @@ public:
     // The pictures in a picture request's body, decoded: recognition's form value, face match's
     // two "image" values; an empty array for a value that does not decode.
     static std::vector<ByteArray> picturesIn(Endpoint endpoint, const std::string& body);
+    // A Base64 text as the form value of a recognition body: "+", "/" and "=" as %2B, %2F and %3D,
+    // every other character as it is.
+    static std::string formValueOf(const std::string& base64);
 
     static std::string path(Endpoint endpoint);
     static std::string faceMatchSuccess();

@@ -24,18 +24,6 @@ using test::pictureOf;
 
 std::size_t ceilThird(std::size_t n) { return (n + 2) / 3; }
 
-// A Base64 text as a form value, written out here: "+", "/" and "=" escaped, all else as it is.
-Text formValue(const Text& base64) {
-    Text value;
-    for (const char c : base64) {
-        if (c == '+') value += "%2B";
-        else if (c == '/') value += "%2F";
-        else if (c == '=') value += "%3D";
-        else value += c;
-    }
-    return value;
-}
-
 // The face-match template written out line by line, independent of the client's own copy.
 Text expectedTemplate() {
     const std::vector<Text> lines = {
@@ -104,7 +92,7 @@ TEST(RequestBodies, RecognitionBodyIsImageAndTheBase64WithPlusSlashAndPadEscaped
         const ByteArray picture = pictureOf(n, 3);
         const Text base64 = base64Encode(picture);
         const Text body = recognitionBody(picture);
-        EXPECT_TRUE(body == "image=" + formValue(base64)) << n;
+        EXPECT_TRUE(body == "image=" + VisionStandIn::formValueOf(base64)) << n;
         EXPECT_EQ(recognitionValueLength(picture), body.size() - 6) << n;
         // At most three characters per Base64 character, and the service's form decoding gives it back.
         EXPECT_LE(body.size(), 6 + 3 * base64.size()) << n;
@@ -324,7 +312,7 @@ TEST_F(VisionApiClientTest, RecognitionRequestIsAFormWithTheEscapedPicture) {
         EXPECT_EQ(req.query, "access_token=" + service.issuedToken()) << "case " << c.name;
         EXPECT_EQ(req.header("Content-Type").value_or("(none)"), "application/x-www-form-urlencoded")
             << "case " << c.name;
-        EXPECT_TRUE(req.body == "image=" + formValue(base64Encode(picture))) << "case " << c.name;
+        EXPECT_TRUE(req.body == "image=" + VisionStandIn::formValueOf(base64Encode(picture))) << "case " << c.name;
     }
     // The reply is handed over in GBK.
     EXPECT_NE(client.recognize(pictureOf(3), client.endpointUrl(kLicensePlatePath)).find("\"number\":\"苏HS7766\""),

@@ -1,4 +1,4 @@
-#include "platform/image/JpegDecompressor.h"
+#include "platform/image/JpegErrorManager.h"
 
 namespace vd::platform {
 
@@ -20,7 +20,5 @@ jpeg_error_mgr* returningErrors(JpegErrorManager& manager) {
     manager.base.output_message = silence;
     return base;
 }
-
-JpegDecompressor::JpegDecompressor() { info_.err = returningErrors(errors_); }
 
 }  // namespace vd::platform
