@@ -32,12 +32,12 @@ std::string tokenReply(const std::string& token) {
 }
 
 // The service's documented limits, written out here on their own so that the tests check the
-// program's limits against them rather than against themselves.
-constexpr std::size_t kRecognitionValueMax = 4 * 1024 * 1024;
+// program's limits against them rather than against themselves. "M" read as 10^6 bytes.
+constexpr std::size_t kRecognitionValueMax = 4'000'000;
 constexpr int kRecognitionLongestMax = 4096;
 constexpr int kRecognitionShortestMin = 15;
-constexpr std::size_t kFaceBase64Max = 2 * 1024 * 1024;
-constexpr std::size_t kFaceBodyMax = 10 * 1024 * 1024;
+constexpr std::size_t kFaceBase64Max = 2'000'000;
+constexpr std::size_t kFaceBodyMax = 10'000'000;
 constexpr int kFaceLongMax = 1920;
 constexpr int kFaceShortMax = 1080;
 

@@ -39,10 +39,10 @@ struct Response;
 //   licensePlateSuccess()); with another token HTTP 200 and error_code 110; a missing picture
 //   HTTP 200 and error_code 222001 (face match) or 216101 (recognition).
 // With enforcePictureLimits(true) the picture endpoints also refuse, as the service documents, after
-// the token check: recognition when the form value "image" exceeds 4 MiB (216202 "image size
+// the token check: recognition when the form value "image" exceeds 4 MB (10^6 bytes each) (216202 "image size
 // error"), is not Base64 after form decoding or not a JPEG or PNG (216201 "image format error"), or
 // its picture's longest side exceeds 4096 px or shortest is below 15 px (216202); face match when
-// the body reaches 10 MiB (216202) or a picture's Base64 exceeds 2 MiB, it is no picture, or its
+// the body reaches 10 MB (216202) or a picture's Base64 exceeds 2 MB, it is no picture, or its
 // sides exceed 1920 x 1080 (222203 "image check fail").
 // Every reply has Content-Type application/json;charset=UTF-8. Bodies are the bytes on the wire (UTF-8).
 // All members may be called from any thread while the service runs.
