@@ -1,8 +1,11 @@
 #include "app/FaceComparison.h"
 
+#include <memory>
+
 #include "app/FaceMatchOutcome.h"
 #include "app/MainWindowLayout.h"
 #include "app/Messages.h"
+#include "app/PictureFittingNotice.h"
 #include "app/RequestTiming.h"
 #include "app/ServiceExchange.h"
 
@@ -56,11 +59,19 @@ void startFaceComparison(App& app) {
     window.label(control::kScore).setText("-");
     window.groupBox(control::kErrorPanel).setVisible(false);
 
+    // Written by the worker, read after it has been joined.
+    auto fitting = std::make_shared<FittingReport>();
     exchangeWithService(
         app,
-        [first = window.pictureBox(control::kPictureOne).picture(), second = window.pictureBox(control::kPictureTwo).picture()](
-            VisionApiClient& client) { return client.matchFaces(first, second); },
-        [&app](const Text& reply) {
+        [first = window.pictureBox(control::kPictureOne).picture(), second = window.pictureBox(control::kPictureTwo).picture(),
+         fitting](VisionApiClient& client) {
+            const FittedPicture firstSent = fitPicture(first, PictureUse::faceMatch);
+            const FittedPicture secondSent = fitPicture(second, PictureUse::faceMatch);
+            *fitting = reportFitting({&firstSent, &secondSent});
+            return client.matchFaces(firstSent.bytes, secondSent.bytes);
+        },
+        [&app, fitting](const Text& reply) {
+            showFittingNotice(app.window, *fitting);
             const FaceMatchOutcome outcome = readFaceMatchReply(app.state, reply);
             showFaceMatchOutcome(app.window, outcome);
             if (!outcome.ok) return;

@@ -1,7 +1,10 @@
 #include "app/Recognition.h"
 
+#include <memory>
+
 #include "app/MainWindowLayout.h"
 #include "app/Messages.h"
+#include "app/PictureFittingNotice.h"
 #include "app/PlateOutline.h"
 #include "app/RequestTiming.h"
 #include "app/ServiceExchange.h"
@@ -66,16 +69,22 @@ void startRecognition(App& app) {
     window.label(control::kPlateNumber).setText("-");
     window.label(control::kPlateRegion).setText("-");
 
+    // Written by the worker, read after it has been joined.
+    auto fitting = std::make_shared<FittingReport>();
     exchangeWithService(
         app,
-        [picture = window.pictureBox(control::kRecognitionPicture).picture(), url](VisionApiClient& client) {
-            return client.recognize(picture, url);
+        [picture = window.pictureBox(control::kRecognitionPicture).picture(), url, fitting](VisionApiClient& client) {
+            const FittedPicture sent = fitPicture(picture, PictureUse::recognition);
+            *fitting = reportFitting({&sent});
+            return client.recognize(sent.bytes, url);
         },
-        [&app](const Text& reply) {
+        [&app, fitting](const Text& reply) {
+            showFittingNotice(app.window, *fitting);
             const RecognitionKinds kinds{app.window.radioButton(control::kTextChoice).checked(),
                                          app.window.radioButton(control::kPlateChoice).checked()};
             app.state.jsonDoc->parse(reply);
-            const RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, kinds);
+            RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, kinds);
+            if (outcome.plate) outcome.plate->outline = outlineOnPicture(outcome.plate->outline, *fitting);
             showRecognitionOutcome(app, outcome);
             if (outcome.error) return;
             app.state.jsonDoc->clear();

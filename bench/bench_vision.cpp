@@ -91,7 +91,7 @@ void BM_RecognitionPeakMemory(benchmark::State& state) {
     }
     const vd::ByteArray picture = largestPicture(4);
     const std::string url = client.endpointUrl(vd::kGeneralTextPath);
-    const double payload = static_cast<double>(picture.size() + 6 + 12 * ((picture.size() + 2) / 3));
+    const double payload = static_cast<double>(picture.size() + 6 + vd::recognitionValueLength(picture));
     double worst = 0;
     for (auto _ : state) {
         if (!vd::bench::resetPeak()) {

@@ -2,7 +2,7 @@
 // service answers, the whole program against the local stand-in service:
 // - from process start to the window's first paint, with a token reply held back 5 s;
 // - the longest stretch the GUI thread works without returning to its event loop during the
-//   recognition of a 5 000 000-byte picture (a 20 MB request body).
+//   recognition of a phone photo of about 5 MB, 4000 x 3000 pixels, which the worker fits first.
 // Run with QT_QPA_PLATFORM=offscreen (or a display). Prints the figures; exit status 1 on failure.
 #include <time.h>
 #include <unistd.h>
@@ -97,12 +97,12 @@ QPushButton* button(const char* name) {
     return nullptr;
 }
 
-// A file of 5 000 000 bytes that do not decode as a picture; its name, empty on failure.
+// A phone photo of about 5 MB, 4000 x 3000 pixels; its name, empty on failure.
 std::string writeLargePicture() {
     char name[] = "/tmp/bench-window-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return {};
-    const vd::ByteArray bytes = vd::test::pictureOf(5'000'000);
+    const vd::ByteArray bytes = vd::test::photoJpeg(4000, 3000, 5'000'000);
     const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(fd);
     return written ? std::string(name) : std::string();
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     QObject::connect(&step, &QTimer::timeout, [&] {
         if (phase == 0 && firstPaint.seconds >= 0 && !vd::platform::backgroundWorkPending()) {
             pictureName = writeLargePicture();
-            button("按钮2")->click();  // picks the 5 MB picture
+            button("按钮2")->click();  // picks the 5 MB photo
             stretches.start();
             phase = 1;
         } else if (phase == 1) {
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     std::printf("stand-in service set up in %.3f s (part of the time below)\n", standInSetup);
     std::printf("process start to the main window's first paint, token reply held back 5 s: %.3f s (%.3f s after runProgram began)\n",
                 firstPaint.seconds, firstPaint.seconds - atProgram);
-    std::printf("5 MB recognition: %.3f s in all; longest gap between shots of a 1 ms GUI-thread timer %.1f ms (%d shots)\n",
+    std::printf("5 MB photo recognition: %.3f s in all; longest gap between shots of a 1 ms GUI-thread timer %.1f ms (%d shots)\n",
                 static_cast<double>(recognition.elapsed()) / 1000.0, stretches.longestMs, stretches.count);
     if (!ok) std::fprintf(stderr, "the recognition request was not made\n");
     return ok ? 0 : 1;

@@ -1,7 +1,6 @@
 #include "vision/RequestBodies.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "vision/Encoding.h"
 
@@ -73,31 +72,40 @@ Text faceMatchBody(const ByteArray& first, const ByteArray& second) {
     return body;
 }
 
+namespace {
+
+constexpr bool escapedInForm(char c) { return c == '+' || c == '/' || c == '='; }
+
+}  // namespace
+
 Text recognitionBody(const ByteArray& picture) {
     static constexpr std::string_view kPrefix = "image=";
     static constexpr char kHex[] = "0123456789ABCDEF";
     Text body;
-    body.reserve(kPrefix.size() + 3 * base64Length(picture.size()));
+    // "+" and "/" are 2 of 64 characters each: about 6 % more than the Base64 text.
+    body.reserve(kPrefix.size() + base64Length(picture.size()) / 16 * 17 + 16);
     body += kPrefix;
-    // Same bytes as urlEncode(base64, false, false): every character as "%" and two upper-case digits.
-    std::unique_ptr<char[]> escaped;
-    std::size_t room = 0;
-    forEachBase64Slice(picture, [&](const Text& base64) {
-        if (room < 3 * base64.size()) {
-            room = 3 * base64.size();
-            escaped = std::make_unique<char[]>(room);
-        }
-        char* out = escaped.get();
+    forEachBase64Slice(picture, [&body](const Text& base64) {
         for (const char c : base64) {
+            if (!escapedInForm(c)) {
+                body += c;
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(c);
-            out[0] = '%';
-            out[1] = kHex[byte >> 4];
-            out[2] = kHex[byte & 15];
-            out += 3;
+            body += '%';
+            body += kHex[byte >> 4];
+            body += kHex[byte & 15];
         }
-        body.append(escaped.get(), 3 * base64.size());
     });
     return body;
+}
+
+std::size_t recognitionValueLength(const ByteArray& picture) {
+    std::size_t length = 0;
+    forEachBase64Slice(picture, [&length](const Text& base64) {
+        length += base64.size() + 2 * static_cast<std::size_t>(std::count_if(base64.begin(), base64.end(), escapedInForm));
+    });
+    return length;
 }
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include "json/JsonDocument.h"
 #include "vision/RequestBodies.h"
 #include "vision/ServiceConfig.h"
+#include "vision/TokenRenewal.h"
 
 namespace vd {
 namespace {
@@ -57,17 +58,29 @@ Text VisionApiClient::fetchAccessToken() {
 
 Text VisionApiClient::matchFaces(const ByteArray& firstPicture, const ByteArray& secondPicture) {
     const Text body = faceMatchBody(firstPicture, secondPicture);
-    http.open("POST", endpointUrl(kFaceMatchPath) + "?access_token=" + accessToken);
-    http.setContentType("application/json");
-    http.send(body);
-    return http.responseText();
+    return withTokenRenewal([&] {
+        http.open("POST", endpointUrl(kFaceMatchPath) + "?access_token=" + accessToken);
+        http.setContentType("application/json");
+        http.send(body);
+        return http.responseText();
+    });
 }
 
 Text VisionApiClient::recognize(const ByteArray& picture, std::string_view endpointUrl) {
-    http.open("POST", Text(endpointUrl) + "?access_token=" + accessToken);
     const Text body = recognitionBody(picture);
-    http.send(body);
-    return http.responseText();
+    return withTokenRenewal([&] {
+        http.open("POST", Text(endpointUrl) + "?access_token=" + accessToken);
+        http.send(body);
+        return http.responseText();
+    });
+}
+
+Text VisionApiClient::withTokenRenewal(const std::function<Text()>& exchange) {
+    Text reply = exchange();
+    // A token the service no longer takes (expired after 30 days, or revoked): one new token and
+    // one repeat, as the service's own SDKs do; a second refusal is the caller's to show.
+    if (rejectsAccessToken(reply) && fetchAccessToken() == "1") reply = exchange();
+    return reply;
 }
 
 void VisionApiClient::setAccount(std::string_view host, std::string_view apiKey, std::string_view secretKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +33,8 @@ public:
     // "1" when the reply's top-level member access_token is a non-empty text string, which is then
     // stored in `accessToken`; otherwise the reply text, and `accessToken` stays as it was.
     Text fetchAccessToken();
+    // matchFaces and recognize renew a refused token once (error 110 or 111) and repeat the request
+    // once; the reply returned is the last one.
     Text matchFaces(const ByteArray& firstPicture, const ByteArray& secondPicture);
     // `endpointUrl` without query, e.g. endpointUrl(kGeneralTextPath).
     Text recognize(const ByteArray& picture, std::string_view endpointUrl);
@@ -51,6 +54,9 @@ public:
     Text accessToken;
 
 private:
+    // Runs `exchange`; when its reply refuses the access token, fetches a new one and runs it once more.
+    Text withTokenRenewal(const std::function<Text()>& exchange);
+
     Text host_;
     Text apiKey_;
     Text secretKey_;

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/gui/DecodedImage.h"
+#include "platform/image/DecodedImage.h"
+#include "platform/image/ExifOrientation.h"
+#include "platform/image/PixelOperations.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelWidget.h"
 #include "platform/gui/QtText.h"
@@ -36,7 +38,8 @@ PictureBoxWidget::PictureBoxWidget(const ControlDescription& desc, QWidget* pare
 
 void PictureBoxWidget::setPicture(ByteArray bytes) {
     bytes_ = std::move(bytes);
-    image_ = toQImage(decodePicture(bytes_));
+    // Phone cameras store the sensor's rows and say in EXIF which way is up.
+    image_ = toQImage(orientUpright(decodePicture(bytes_), exifOrientation(bytes_)));
     outline_.clear();
     fit();
     describe();

@@ -106,6 +106,7 @@ TEST_F(FaceComparisonTest, ErrorRepliesShowThePanelAndASuccessHidesItAgain) {
         Text code;
         Text description;
         Text message;
+        int times = 1;  // the reply is queued this often: a refused token is renewed and the request repeated once
     } cases[] = {
         {"no face", R"({"error_code":222202,"error_msg":"pic not has face","log_id":2659027871,"timestamp":1527231061,"cached":0,"result":null})",
          "222202", "未检测到人脸", "pic not has face"},
@@ -113,8 +114,8 @@ TEST_F(FaceComparisonTest, ErrorRepliesShowThePanelAndASuccessHidesItAgain) {
         {"223106", R"({"error_code":223106,"error_msg":"face is not exist"})", "223106", "该人脸已存在", "face is not exist"},
         {"222001", R"({"error_code":222001,"error_msg":"param[] is null"})", "222001", "必要参数未传入", "param[] is null"},
         {"223114", R"({"error_code":223114,"error_msg":"face is fuzzy"})", "223114", "脸部不清晰", "face is fuzzy"},
-        {"unknown code 110", R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})", "110", "",
-         "Access token invalid or no longer valid"},
+        {"unknown code 110, also after a new token", R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})",
+         "110", "", "Access token invalid or no longer valid", 2},
         {"message in Chinese", utf8(u8R"({"error_code":18,"error_msg":"请求超限"})"), "18", "", "请求超限"},
         {"no error_code at all", R"({"result":{"score":99.5}})", "", "", ""},
         {"no reply at all", std::nullopt, "", "", ""},  // last: the stand-in stays down
@@ -125,7 +126,7 @@ TEST_F(FaceComparisonTest, ErrorRepliesShowThePanelAndASuccessHidesItAgain) {
         for (const Case& row : cases) {
             SCOPED_TRACE(row.name);
             if (row.reply) {
-                service.queueReply(Endpoint::faceMatch, {200, *row.reply});
+                for (int i = 0; i < row.times; ++i) service.queueReply(Endpoint::faceMatch, {200, *row.reply});
             } else {
                 stopService();
             }
@@ -157,11 +158,18 @@ TEST_F(FaceComparisonTest, ErrorRepliesShowThePanelAndASuccessHidesItAgain) {
 }
 
 TEST_F(FaceComparisonTest, AfterAFailedTokenRequestTheServiceRefusesTheEmptyToken) {
-    service.queueReply(Endpoint::token, {401, "{\"error_description\":\"unknown client id\",\"error\":\"invalid_client\"}\n"});
+    // The keys are refused at start and again when the refused comparison asks for a new token.
+    for (int i = 0; i < 2; ++i) {
+        service.queueReply(Endpoint::token, {401, "{\"error_description\":\"unknown client id\",\"error\":\"invalid_client\"}\n"});
+    }
     runProgramWith([&](RunningWindow& window) {
         pickBoth(window);
+        service.clearRequests();
         compareFailing(window, 0);
-        EXPECT_EQ(service.requests().back().query, "access_token=");
+        const auto requests = service.requests();
+        ASSERT_EQ(requests.size(), 2U) << "the comparison and one token request, no repeat";
+        EXPECT_EQ(requests[0].query, "access_token=");
+        EXPECT_EQ(requests[1].path, VisionStandIn::path(Endpoint::token));
         EXPECT_TRUE(window.groupBox("错误框2").visible());
         EXPECT_EQ(window.editBox("错误代码框2").text(), "110");
         EXPECT_EQ(window.editBox("错误描述框2").text(), "");

@@ -6,6 +6,8 @@
 #include <thread>
 #include <stdexcept>
 
+#include "platform/image/DecodedImage.h"
+#include "platform/image/ExifOrientation.h"
 #include "tests/support/TestCertificates.h"
 
 namespace vd::test {
@@ -27,6 +29,118 @@ std::string tokenReply(const std::string& token) {
            R"("expires_in":2592000,"session_key":"9mzdDZXu3dENdFZQurfg0Vz8slgSgvvOAUebNFzyzcpQ5EnbxbF+hfG9DQkpUVQdh4p6HbQcAiz5RmuBAja1JJGgIdJI",)"
            R"("access_token":")" +
            token + R"(","scope":"public brain_all_scope","session_secret":"dfac94a3489fe9fca7c3221cbf7525ff"})";
+}
+
+// The service's documented limits, written out here on their own so that the tests check the
+// program's limits against them rather than against themselves. "M" read as 10^6 bytes.
+constexpr std::size_t kRecognitionValueMax = 4'000'000;
+constexpr int kRecognitionLongestMax = 4096;
+constexpr int kRecognitionShortestMin = 15;
+constexpr std::size_t kFaceBase64Max = 2'000'000;
+constexpr std::size_t kFaceBodyMax = 10'000'000;
+constexpr int kFaceLongMax = 1920;
+constexpr int kFaceShortMax = 1080;
+
+const char* const kImageSizeError = R"({"log_id":1410600654088225875,"error_code":216202,"error_msg":"image size error"})";
+const char* const kImageFormatError = R"({"error_code":216201,"error_msg":"image format error"})";
+const char* const kImageCheckFail = R"({"error_code":222203,"error_msg":"image check fail","log_id":2659027871,"timestamp":1527231061,"cached":0,"result":null})";
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// application/x-www-form-urlencoded decoding: "+" is a space, "%XX" a byte.
+std::string formDecoded(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '+') {
+            out += ' ';
+        } else if (value[i] == '%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+// Strict Base64 (RFC 4648, padded); anything else gives the empty array.
+ByteArray base64Decoded(const std::string& text) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0) return {};
+    ByteArray out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        unsigned group = 0;
+        int pads = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pads;
+                group <<= 6;
+                continue;
+            }
+            const std::size_t index = kAlphabet.find(c);
+            if (index == std::string::npos || pads > 0) return {};
+            group = (group << 6) | static_cast<unsigned>(index);
+        }
+        out.push_back(static_cast<std::uint8_t>(group >> 16));
+        if (pads < 2) out.push_back(static_cast<std::uint8_t>(group >> 8));
+        if (pads < 1) out.push_back(static_cast<std::uint8_t>(group));
+    }
+    return out;
+}
+
+// The values of "image" in a face-match body, in order.
+std::vector<std::string> faceImageValues(const std::string& body) {
+    static const std::string kKey = "\"image\": \"";
+    std::vector<std::string> values;
+    for (std::size_t at = body.find(kKey); at != std::string::npos; at = body.find(kKey, at)) {
+        at += kKey.size();
+        const std::size_t end = body.find('"', at);
+        if (end == std::string::npos) break;
+        values.push_back(body.substr(at, end - at));
+        at = end;
+    }
+    return values;
+}
+
+// Upright sides of a picture, as the service reads them; nothing for bytes that are no picture.
+std::optional<std::pair<int, int>> uprightSides(const ByteArray& picture) {
+    const platform::PictureHeader header = platform::readPictureHeader(picture);
+    if (header.format == platform::PictureFormat::unknown) return std::nullopt;
+    if (platform::swapsSides(platform::exifOrientation(picture))) return std::pair{header.height, header.width};
+    return std::pair{header.width, header.height};
+}
+
+std::optional<VisionStandIn::Reply> recognitionRefusal(const std::string& body) {
+    if (body.compare(0, 6, "image=") != 0) return std::nullopt;
+    const std::string value = body.substr(6);
+    if (value.size() > kRecognitionValueMax) return VisionStandIn::Reply{200, kImageSizeError};
+    const auto sides = uprightSides(base64Decoded(formDecoded(value)));
+    if (!sides) return VisionStandIn::Reply{200, kImageFormatError};
+    const auto [w, h] = *sides;
+    if (std::max(w, h) > kRecognitionLongestMax || std::min(w, h) < kRecognitionShortestMin) {
+        return VisionStandIn::Reply{200, kImageSizeError};
+    }
+    return std::nullopt;
+}
+
+std::optional<VisionStandIn::Reply> faceMatchRefusal(const std::string& body) {
+    if (body.size() >= kFaceBodyMax) return VisionStandIn::Reply{200, kImageSizeError};
+    for (const std::string& value : faceImageValues(body)) {
+        if (value.size() > kFaceBase64Max) return VisionStandIn::Reply{200, kImageCheckFail};
+        const auto sides = uprightSides(base64Decoded(value));
+        if (!sides) return VisionStandIn::Reply{200, kImageCheckFail};
+        const auto [w, h] = *sides;
+        if (std::max(w, h) > kFaceLongMax || std::min(w, h) > kFaceShortMax) return VisionStandIn::Reply{200, kImageCheckFail};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -145,6 +259,32 @@ void VisionStandIn::clearRequests() {
     requests_.clear();
 }
 
+void VisionStandIn::enforcePictureLimits(bool on) {
+    std::lock_guard lock(mutex_);
+    enforceLimits_ = on;
+}
+
+std::vector<ByteArray> VisionStandIn::picturesIn(Endpoint endpoint, const std::string& body) {
+    std::vector<ByteArray> pictures;
+    if (endpoint == Endpoint::faceMatch) {
+        for (const std::string& value : faceImageValues(body)) pictures.push_back(base64Decoded(value));
+    } else if (body.compare(0, 6, "image=") == 0) {
+        pictures.push_back(base64Decoded(formDecoded(body.substr(6))));
+    }
+    return pictures;
+}
+
+std::string VisionStandIn::formValueOf(const std::string& base64) {
+    std::string value;
+    for (const char c : base64) {
+        if (c == '+') value += "%2B";
+        else if (c == '/') value += "%2F";
+        else if (c == '=') value += "%3D";
+        else value += c;
+    }
+    return value;
+}
+
 std::string VisionStandIn::path(Endpoint endpoint) {
     switch (endpoint) {
         case Endpoint::token: return "/oauth/2.0/token";
@@ -188,6 +328,16 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
                                   ? record.body.empty() || record.body.find("\"image\": \"\"") != std::string::npos
                                   : record.body.size() <= 6 || record.body.compare(0, 6, "image=") != 0;
 
+    bool enforce = false;
+    {
+        std::lock_guard lock(mutex_);
+        enforce = enforceLimits_;
+    }
+    std::optional<Reply> refusal;
+    if (enforce && !emptyPicture && endpoint != Endpoint::token) {
+        refusal = endpoint == Endpoint::faceMatch ? faceMatchRefusal(record.body) : recognitionRefusal(record.body);
+    }
+
     std::optional<Reply> reply;
     {
         std::unique_lock lock(mutex_);
@@ -204,12 +354,13 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
             return;
         }
     }
-    if (!reply) reply = defaultReply(endpoint, req, emptyPicture);
+    if (!reply) reply = defaultReply(endpoint, req, emptyPicture, std::move(refusal));
     res.status = reply->status;
     res.set_content(reply->body, kJsonType);
 }
 
-VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture) const {
+VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture,
+                                                 std::optional<Reply> refusal) const {
     const std::string token = issuedToken();
     std::string apiKey;
     std::string secretKey;
@@ -234,6 +385,7 @@ VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httpli
     if (!req.has_param("access_token") || req.get_param_value("access_token") != token || token.empty()) {
         return {200, R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})"};
     }
+    if (refusal) return *refusal;
     if (endpoint == Endpoint::faceMatch) {
         if (emptyPicture) {
             return {200, R"({"error_code":222001,"error_msg":"param[] is null","log_id":2659027871,"timestamp":1527231061,"cached":0,"result":null})"};

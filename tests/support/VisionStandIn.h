@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Text.h"
+
 namespace httplib {
 class SSLServer;
 struct Request;
@@ -36,6 +38,12 @@ struct Response;
 //   with ?access_token=issuedToken() a success reply (faceMatchSuccess(), generalTextSuccess(),
 //   licensePlateSuccess()); with another token HTTP 200 and error_code 110; a missing picture
 //   HTTP 200 and error_code 222001 (face match) or 216101 (recognition).
+// With enforcePictureLimits(true) the picture endpoints also refuse, as the service documents, after
+// the token check: recognition when the form value "image" exceeds 4 MB (10^6 bytes each) (216202 "image size
+// error"), is not Base64 after form decoding or not a JPEG or PNG (216201 "image format error"), or
+// its picture's longest side exceeds 4096 px or shortest is below 15 px (216202); face match when
+// the body reaches 10 MB (216202) or a picture's Base64 exceeds 2 MB, it is no picture, or its
+// sides exceed 1920 x 1080 (222203 "image check fail").
 // Every reply has Content-Type application/json;charset=UTF-8. Bodies are the bytes on the wire (UTF-8).
 // All members may be called from any thread while the service runs.
 namespace vd::test {
@@ -103,6 +111,15 @@ public:
     std::size_t requestCount() const;
     void clearRequests();
 
+    // Whether picture replies follow the service's documented limits (see above); off at first.
+    void enforcePictureLimits(bool on);
+    // The pictures in a picture request's body, decoded: recognition's form value, face match's
+    // two "image" values; an empty array for a value that does not decode.
+    static std::vector<ByteArray> picturesIn(Endpoint endpoint, const std::string& body);
+    // A Base64 text as the form value of a recognition body: "+", "/" and "=" as %2B, %2F and %3D,
+    // every other character as it is.
+    static std::string formValueOf(const std::string& base64);
+
     static std::string path(Endpoint endpoint);
     static std::string faceMatchSuccess();
     static std::string generalTextSuccess();
@@ -110,7 +127,7 @@ public:
 
 private:
     void handle(Endpoint endpoint, const httplib::Request& req, std::string body, httplib::Response& res);
-    Reply defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture) const;
+    Reply defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture, std::optional<Reply> refusal) const;
 
     std::string apiKey_;
     std::string secretKey_;
@@ -121,6 +138,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;  // a request recorded, or stopping
     bool stopping_ = false;
+    bool enforceLimits_ = false;
     std::chrono::milliseconds delays_[4] = {};
     std::string issuedToken_;
     std::deque<std::pair<Endpoint, Reply>> queued_;

@@ -74,7 +74,7 @@ TEST(RequestBodies, FaceMatchBodyEqualsTheTemplateWithBothPicturesReplaced) {
     }
 }
 
-TEST(RequestBodies, RecognitionBodyIsImageAndEveryBase64CharacterPercentEncoded) {
+TEST(RequestBodies, RecognitionBodyIsImageAndTheBase64WithPlusSlashAndPadEscaped) {
     struct Case {
         const char* name;
         ByteArray picture;
@@ -82,17 +82,21 @@ TEST(RequestBodies, RecognitionBodyIsImageAndEveryBase64CharacterPercentEncoded)
     };
     const Case known[] = {
         {"no bytes", {}, "image="},
-        {"one byte", {0x00}, "image=%41%41%3D%3D"},
-        {"plus, slash, digit and pad", {0xFB, 0xFF}, "image=%2B%2F%38%3D"},
-        {"three bytes", {0x00, 0x10, 0x83}, "image=%41%42%43%44"},
+        {"one byte", {0x00}, "image=AA%3D%3D"},
+        {"plus, slash, digit and pad", {0xFB, 0xFF}, "image=%2B%2F8%3D"},
+        {"three bytes", {0x00, 0x10, 0x83}, "image=ABCD"},
     };
     for (const Case& c : known) EXPECT_EQ(recognitionBody(c.picture), c.expected) << "case " << c.name;
 
     for (std::size_t n : {1u, 2u, 3u, 100u, 65536u * 3 + 2, 300001u}) {
         const ByteArray picture = pictureOf(n, 3);
+        const Text base64 = base64Encode(picture);
         const Text body = recognitionBody(picture);
-        EXPECT_EQ(body.size(), 6 + 12 * ceilThird(n)) << n;
-        EXPECT_TRUE(body == "image=" + urlEncode(base64Encode(picture))) << n;
+        EXPECT_TRUE(body == "image=" + VisionStandIn::formValueOf(base64)) << n;
+        EXPECT_EQ(recognitionValueLength(picture), body.size() - 6) << n;
+        // At most three characters per Base64 character, and the service's form decoding gives it back.
+        EXPECT_LE(body.size(), 6 + 3 * base64.size()) << n;
+        EXPECT_TRUE(VisionStandIn::picturesIn(Endpoint::generalText, body) == std::vector<ByteArray>{picture}) << n;
     }
 }
 
@@ -236,13 +240,55 @@ TEST_F(VisionApiClientTest, FaceMatchErrorReplyIsReturnedUnchanged) {
     EXPECT_EQ(client.matchFaces(pictureOf(10), pictureOf(20)), error);
 }
 
-TEST_F(VisionApiClientTest, EmptyTokenStillSendsAndGetsTheServiceError) {
-    EXPECT_EQ(client.matchFaces(pictureOf(5), pictureOf(6)),
-              R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})");
-    EXPECT_EQ(lastRequest().query, "access_token=");
+TEST_F(VisionApiClientTest, EmptyTokenStillSendsAndTheRefusalRenewsIt) {
+    EXPECT_EQ(client.matchFaces(pictureOf(5), pictureOf(6)), VisionStandIn::faceMatchSuccess());
+    const auto all = service.requests();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].query, "access_token=");
+    EXPECT_EQ(all[1].path, VisionStandIn::path(Endpoint::token));
+    EXPECT_EQ(all[2].query, "access_token=" + service.issuedToken());
 }
 
-TEST_F(VisionApiClientTest, RecognitionRequestIsAFormWithThePercentEncodedPicture) {
+TEST_F(VisionApiClientTest, ARefusedTokenIsRenewedOnceAndTheRequestRepeatedOnce) {
+    const std::string invalid = R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})";
+    const std::string expired = R"({"error_code":111,"error_msg":"Access token expired"})";
+    const std::string otherError = R"({"error_code":216202,"error_msg":"image size error"})";
+    struct Case {
+        const char* name;
+        Endpoint endpoint;
+        std::vector<std::string> queued;  // replies of the picture endpoint, in order
+        bool tokenRefused;                // the token endpoint refuses the keys
+        std::string expected;
+        std::size_t pictureRequests;
+        std::size_t tokenRequests;
+    } cases[] = {
+        {"recognition, 110 then success", Endpoint::generalText, {invalid}, false, VisionStandIn::generalTextSuccess(), 2, 1},
+        {"recognition, 111 then success", Endpoint::licensePlate, {expired}, false, VisionStandIn::licensePlateSuccess(), 2, 1},
+        {"face match, 110 then success", Endpoint::faceMatch, {invalid}, false, VisionStandIn::faceMatchSuccess(), 2, 1},
+        {"recognition, 110 twice", Endpoint::generalText, {invalid, invalid}, false, invalid, 2, 1},
+        {"face match, 111 twice", Endpoint::faceMatch, {expired, expired}, false, expired, 2, 1},
+        {"another error is not repeated", Endpoint::generalText, {otherError}, false, otherError, 1, 0},
+        {"no new token: the refusal stands", Endpoint::faceMatch, {invalid}, true, invalid, 1, 1},
+    };
+    for (const Case& c : cases) {
+        VisionApiClient fresh{service.host(), VisionStandIn::caFile()};
+        ASSERT_EQ(fresh.fetchAccessToken(), "1") << c.name;
+        service.clearRequests();
+        for (const std::string& reply : c.queued) service.queueReply(c.endpoint, {200, reply});
+        if (c.tokenRefused) service.queueReply(Endpoint::token, {401, "{\"error\":\"invalid_client\"}\n"});
+        const Text reply = c.endpoint == Endpoint::faceMatch
+                               ? fresh.matchFaces(pictureOf(30, 1), pictureOf(40, 2))
+                               : fresh.recognize(pictureOf(30, 1), service.url(VisionStandIn::path(c.endpoint)));
+        EXPECT_EQ(reply, platform::utf8ToGbkBytes(c.expected)) << c.name;
+        std::size_t pictures = 0;
+        std::size_t tokens = 0;
+        for (const auto& req : service.requests()) (req.path == VisionStandIn::path(Endpoint::token) ? tokens : pictures)++;
+        EXPECT_EQ(pictures, c.pictureRequests) << c.name;
+        EXPECT_EQ(tokens, c.tokenRequests) << c.name;
+    }
+}
+
+TEST_F(VisionApiClientTest, RecognitionRequestIsAFormWithTheEscapedPicture) {
     ASSERT_EQ(client.fetchAccessToken(), "1");
     struct Case {
         const char* name;
@@ -266,8 +312,7 @@ TEST_F(VisionApiClientTest, RecognitionRequestIsAFormWithThePercentEncodedPictur
         EXPECT_EQ(req.query, "access_token=" + service.issuedToken()) << "case " << c.name;
         EXPECT_EQ(req.header("Content-Type").value_or("(none)"), "application/x-www-form-urlencoded")
             << "case " << c.name;
-        EXPECT_EQ(req.body.size(), 6 + 12 * ceilThird(c.size)) << "case " << c.name;
-        EXPECT_TRUE(req.body == "image=" + urlEncode(base64Encode(picture))) << "case " << c.name;
+        EXPECT_TRUE(req.body == "image=" + VisionStandIn::formValueOf(base64Encode(picture))) << "case " << c.name;
     }
     // The reply is handed over in GBK.
     EXPECT_NE(client.recognize(pictureOf(3), client.endpointUrl(kLicensePlatePath)).find("\"number\":\"苏HS7766\""),
@@ -284,6 +329,8 @@ TEST_F(VisionApiClientTest, RecognitionErrorAndEmptyRepliesAreReturnedUnchanged)
 }
 
 TEST_F(VisionApiClientTest, QueuedRepliesAreUsedPerEndpointInOrder) {
+    ASSERT_EQ(client.fetchAccessToken(), "1");
+    service.clearRequests();
     service.queueReply(Endpoint::faceMatch, {200, "face-1"});
     service.queueReply(Endpoint::generalText, {200, "text-1"});
     service.queueReply(Endpoint::faceMatch, {200, "face-2"});
@@ -291,7 +338,7 @@ TEST_F(VisionApiClientTest, QueuedRepliesAreUsedPerEndpointInOrder) {
     EXPECT_EQ(client.matchFaces(pictureOf(3), pictureOf(3)), "face-1");
     EXPECT_EQ(client.matchFaces(pictureOf(3), pictureOf(3)), "face-2");
     EXPECT_EQ(client.recognize(pictureOf(3), client.endpointUrl(kGeneralTextPath)),
-              R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})");
+              platform::utf8ToGbkBytes(VisionStandIn::generalTextSuccess()));
     const auto all = service.requests();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].path, "/rest/2.0/ocr/v1/general_basic");

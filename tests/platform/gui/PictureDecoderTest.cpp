@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/gui/DecodedImage.h"
+#include "platform/image/DecodedImage.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 namespace vd::platform {

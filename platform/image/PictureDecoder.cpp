@@ -4,8 +4,8 @@
 
 #include <png.h>
 
-#include "platform/gui/DecodedImage.h"
-#include "platform/gui/JpegDecompressor.h"
+#include "platform/image/DecodedImage.h"
+#include "platform/image/JpegObject.h"
 #include "platform/UniqueHandle.h"
 
 namespace vd::platform {
@@ -37,18 +37,26 @@ void cmykRowToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width)
     }
 }
 
-// The only function that arms the jump buffer. No object with a destructor is created between
-// setjmp and the libjpeg calls that may jump back; `out` and `row` belong to the caller.
-bool decodeJpegInto(JpegDecompressor& jpeg, const ByteArray& bytes, DecodedImage& out, std::vector<std::uint8_t>& row) {
-    jpeg_decompress_struct* info = &jpeg.get();
-    if (setjmp(jpeg.errors().jumpBuffer) != 0) return false;
-
+// Creates the object and reads the header of a picture of acceptable size. May jump back to the
+// caller's setjmp; holds nothing with a destructor.
+bool readJpegHeader(jpeg_decompress_struct* info, const ByteArray& bytes) {
     jpeg_create_decompress(info);
     jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-    if (!acceptableSize(info->image_width, info->image_height)) return false;
+    return acceptableSize(info->image_width, info->image_height);
+}
+
+// Arms the jump buffer (readJpegSize is the only other function that does). No object with a destructor is created between
+// setjmp and the libjpeg calls that may jump back; `out` and `row` belong to the caller.
+bool decodeJpegInto(JpegDecompressor& jpeg, const ByteArray& bytes, int eighths, DecodedImage& out,
+                    std::vector<std::uint8_t>& row) {
+    jpeg_decompress_struct* info = &jpeg.get();
+    if (setjmp(jpeg.errors().jumpBuffer) != 0) return false;
+    if (!readJpegHeader(info, bytes)) return false;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info->scale_num = static_cast<unsigned>(eighths);
+    info->scale_denom = 8;
     jpeg_start_decompress(info);
     if (info->output_components != 4) return false;
 
@@ -64,6 +72,16 @@ bool decodeJpegInto(JpegDecompressor& jpeg, const ByteArray& bytes, DecodedImage
         if (cmyk) cmykRowToRgba(row.data(), target, width);
     }
     jpeg_finish_decompress(info);
+    return true;
+}
+
+// Arms its own jump buffer, like decodeJpegInto; nothing with a destructor lives in between.
+bool readJpegSize(JpegDecompressor& jpeg, const ByteArray& bytes, int& width, int& height) {
+    jpeg_decompress_struct* info = &jpeg.get();
+    if (setjmp(jpeg.errors().jumpBuffer) != 0) return false;
+    if (!readJpegHeader(info, bytes)) return false;
+    width = static_cast<int>(info->image_width);
+    height = static_cast<int>(info->image_height);
     return true;
 }
 
@@ -84,13 +102,34 @@ DecodedImage decodePng(const ByteArray& bytes) {
     return decoded;
 }
 
-DecodedImage decodeJpeg(const ByteArray& bytes) {
-    if (bytes.empty()) return {};
+DecodedImage decodeJpeg(const ByteArray& bytes) { return decodeJpegScaled(bytes, 8); }
+
+DecodedImage decodeJpegScaled(const ByteArray& bytes, int eighths) {
+    if (bytes.empty() || eighths < 1 || eighths > 8) return {};
     JpegDecompressor jpeg;
     DecodedImage decoded;
     std::vector<std::uint8_t> row;
-    if (!decodeJpegInto(jpeg, bytes, decoded, row)) return {};
+    if (!decodeJpegInto(jpeg, bytes, eighths, decoded, row)) return {};
     return decoded;
+}
+
+PictureHeader readPictureHeader(const ByteArray& bytes) {
+    if (startsWith(bytes, kPngSignature)) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        const PngImageState state(&image);
+        if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return {};
+        if (!acceptableSize(image.width, image.height)) return {};
+        return {PictureFormat::png, static_cast<int>(image.width), static_cast<int>(image.height)};
+    }
+    if (startsWith(bytes, kJpegSignature)) {
+        JpegDecompressor jpeg;
+        int width = 0;
+        int height = 0;
+        if (!readJpegSize(jpeg, bytes, width, height)) return {};
+        return {PictureFormat::jpeg, width, height};
+    }
+    return {};
 }
 
 DecodedImage decodePicture(const ByteArray& bytes) {
