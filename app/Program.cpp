@@ -2,10 +2,12 @@
 
 #include "app/MainWindowLayout.h"
 #include "app/PictureSelection.h"
+#include "app/ScreenCapture.h"
 #include "app/ServiceObjects.h"
 #include "app/WorkflowHandlers.h"
 #include "platform/gui/Environment.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/InstanceChannel.h"
 
 namespace vd {
 namespace {
@@ -18,9 +20,10 @@ constexpr bool kControlNamesChecked = false;
 
 }  // namespace
 
-int runProgram(AppState& state, const VisionClientFactory& makeVisionClient) {
+int runProgram(AppState& state, const VisionClientFactory& makeVisionClient, const ProgramOptions& options) {
     platform::GuiRuntime gui("vision-desk");
     if (!gui.initialise()) return 1;
+    if (options.capture && platform::InstanceChannel::passToRunning(kCaptureRequest)) return 0;
     createGlobalObjects(state, makeVisionClient);
     gui.registerExitRoutine([&state] { exitCleanup(state); });
 
@@ -29,7 +32,14 @@ int runProgram(AppState& state, const VisionClientFactory& makeVisionClient) {
     App app{state, window};
     bindPictureHandlers(app);
     bindWorkflowHandlers(app);
+    bindCaptureHandlers(app);
+    // Later starts with --capture hand their request to this program.
+    platform::InstanceChannel channel;
+    channel.listen([&app](const std::string& request) {
+        if (request == kCaptureRequest) startCapture(app);
+    });
     window.open([&app] { onMainWindowCreated(app); });
+    if (options.capture) startCapture(app);
     return gui.runMessageLoop(window);
 }
 

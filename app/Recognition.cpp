@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/PlateOutline.h"
 #include "app/RequestTiming.h"
+#include "app/ResultCopy.h"
 #include "app/ServiceExchange.h"
 
 namespace vd {
@@ -76,6 +77,7 @@ void startRecognition(App& app) {
                                          app.window.radioButton(control::kPlateChoice).checked()};
             const RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, reply, kinds);
             showRecognitionOutcome(app, outcome);
+            recognitionShown(app, outcome);
             if (outcome.error) return;
             app.state.jsonDoc->clear();
             app.window.label(control::kRecognitionTime).setText(elapsedSinceRequestStart(app.state));

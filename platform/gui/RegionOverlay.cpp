@@ -1,0 +1,195 @@
+#include "platform/gui/RegionOverlay.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/PngBytes.h"
+#include "platform/gui/QtText.h"
+
+namespace vd::platform {
+
+namespace {
+
+// Time for the windows that stepped aside to leave the screen (a compositor fades them out).
+constexpr int kStepAsideMilliseconds = 300;
+
+class CaptureSession;
+
+// One screen's overlay: its grab drawn 1:1 in device pixels, the region being dragged, a hint.
+class ScreenOverlay : public QWidget {
+public:
+    ScreenOverlay(CaptureSession& session, QScreen* screen, QImage grab, double ratio);
+
+    // The grab's device pixels under the region between two points in the overlay's own coordinates.
+    QImage cut(QPointF from, QPointF to) const {
+        const QRect pixels(QPoint(static_cast<int>(std::lround(std::min(from.x(), to.x()) * ratio_)),
+                                  static_cast<int>(std::lround(std::min(from.y(), to.y()) * ratio_))),
+                           QPoint(static_cast<int>(std::lround(std::max(from.x(), to.x()) * ratio_)) - 1,
+                                  static_cast<int>(std::lround(std::max(from.y(), to.y()) * ratio_)) - 1));
+        return grab_.copy(pixels.intersected(grab_.rect()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CaptureSession& session_;
+    QImage grab_;
+    QPixmap shown_;
+    double ratio_;
+    bool dragging_ = false;
+    QPointF from_;
+    QPointF to_;
+};
+
+// The overlays of one capture, alive until it ends.
+class CaptureSession {
+public:
+    explicit CaptureSession(CaptureDone done) : done_(std::move(done)) {}
+    ~CaptureSession() {
+        for (QWidget* overlay : overlays_) delete overlay;
+    }
+
+    void begin() {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const QPixmap grabbed = screen->grabWindow(0);
+            if (grabbed.isNull() || screen->geometry().width() <= 0) continue;
+            // Device pixels per logical pixel of this screen, from what was actually grabbed.
+            const double ratio = static_cast<double>(grabbed.width()) / screen->geometry().width();
+            overlays_.push_back(new ScreenOverlay(*this, screen, grabbed.toImage(), ratio));
+        }
+        if (overlays_.empty()) {
+            end({});
+            return;
+        }
+        for (QWidget* overlay : overlays_) overlay->show();
+        QWidget* first = overlays_.front();
+        first->raise();
+        first->activateWindow();
+        first->setFocus();
+        // Esc reaches the overlays without a window manager giving them focus.
+        first->grabKeyboard();
+    }
+
+    void end(CapturedPicture picture) {
+        if (ended_) return;
+        ended_ = true;
+        for (QWidget* overlay : overlays_) {
+            overlay->releaseKeyboard();
+            overlay->releaseMouse();
+            overlay->hide();
+        }
+        QTimer::singleShot(0, [this, picture = std::move(picture)] {
+            const CaptureDone done = std::move(done_);
+            delete this;
+            if (done) done(picture);
+        });
+    }
+
+    // Keyboard focus follows the overlay being dragged on.
+    void dragStarted(QWidget* overlay) {
+        overlay->grabKeyboard();
+    }
+
+private:
+    CaptureDone done_;
+    std::vector<QWidget*> overlays_;
+    bool ended_ = false;
+};
+
+ScreenOverlay::ScreenOverlay(CaptureSession& session, QScreen* screen, QImage grab, double ratio)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+      session_(session), grab_(std::move(grab)), ratio_(ratio) {
+    setObjectName(QStringLiteral("captureOverlay"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setCursor(Qt::CrossCursor);
+    setScreen(screen);
+    setGeometry(screen->geometry());
+    shown_ = QPixmap::fromImage(grab_);
+    shown_.setDevicePixelRatio(ratio_);
+}
+
+void ScreenOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, shown_);
+    const QRectF region = dragging_ ? QRectF(from_, to_).normalized() : QRectF();
+    QPainterPath shade;
+    shade.addRect(rect());
+    if (!region.isEmpty()) {
+        QPainterPath hole;
+        hole.addRect(region);
+        shade = shade.subtracted(hole);
+    }
+    painter.fillPath(shade, QColor(0, 0, 0, 110));
+    if (!region.isEmpty()) {
+        painter.setPen(QPen(QColor(0, 160, 255), 1));
+        painter.drawRect(region);
+    }
+    const QString hint = toQString(Text("拖动鼠标选择识别区域，Esc 取消"));
+    QRect box = painter.fontMetrics().boundingRect(hint).adjusted(-12, -6, 12, 6);
+    box.moveCenter(QPoint(width() / 2, box.height()));
+    painter.fillRect(box, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, hint);
+}
+
+void ScreenOverlay::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    from_ = to_ = event->position();
+    session_.dragStarted(this);
+    update();
+}
+
+void ScreenOverlay::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    to_ = event->position();
+    update();
+}
+
+void ScreenOverlay::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragging_) return;
+    dragging_ = false;
+    to_ = event->position();
+    const QImage region = cut(from_, to_);
+    update();
+    // A click without a drag chooses nothing; the overlay stays for another try.
+    if (region.width() < 1 || region.height() < 1) return;
+    session_.end({CapturedPicture::Result::Taken, pngBytes(region)});
+}
+
+void ScreenOverlay::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        session_.end({CapturedPicture::Result::Cancelled, {}});
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace
+
+bool screenReadable() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+void captureWithOverlay(CaptureDone done) {
+    auto* session = new CaptureSession(std::move(done));
+    QTimer::singleShot(kStepAsideMilliseconds, [session] { session->begin(); });
+}
+
+}  // namespace vd::platform
