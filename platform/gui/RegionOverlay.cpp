@@ -42,6 +42,10 @@ public:
         return grab_.copy(pixels.intersected(grab_.rect()));
     }
 
+    // Esc reaches the overlays without a window manager giving them focus: the keyboard is
+    // grabbed once the overlay is on the screen (a grab before fails on X11).
+    void takeKeyboardWhenShown() { takeKeyboard_ = true; }
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +59,7 @@ private:
     QPixmap shown_;
     double ratio_;
     bool dragging_ = false;
+    bool takeKeyboard_ = false;
     QPointF from_;
     QPointF to_;
 };
@@ -64,7 +69,7 @@ class CaptureSession {
 public:
     explicit CaptureSession(CaptureDone done) : done_(std::move(done)) {}
     ~CaptureSession() {
-        for (QWidget* overlay : overlays_) delete overlay;
+        for (ScreenOverlay* overlay : overlays_) delete overlay;
     }
 
     void begin() {
@@ -79,19 +84,14 @@ public:
             end({});
             return;
         }
-        for (QWidget* overlay : overlays_) overlay->show();
-        QWidget* first = overlays_.front();
-        first->raise();
-        first->activateWindow();
-        first->setFocus();
-        // Esc reaches the overlays without a window manager giving them focus.
-        first->grabKeyboard();
+        for (ScreenOverlay* overlay : overlays_) overlay->show();
+        overlays_.front()->takeKeyboardWhenShown();
     }
 
     void end(CapturedPicture picture) {
         if (ended_) return;
         ended_ = true;
-        for (QWidget* overlay : overlays_) {
+        for (ScreenOverlay* overlay : overlays_) {
             overlay->releaseKeyboard();
             overlay->releaseMouse();
             overlay->hide();
@@ -104,13 +104,11 @@ public:
     }
 
     // Keyboard focus follows the overlay being dragged on.
-    void dragStarted(QWidget* overlay) {
-        overlay->grabKeyboard();
-    }
+    void dragStarted(QWidget* overlay) { overlay->grabKeyboard(); }
 
 private:
     CaptureDone done_;
-    std::vector<QWidget*> overlays_;
+    std::vector<ScreenOverlay*> overlays_;
     bool ended_ = false;
 };
 
@@ -127,6 +125,15 @@ ScreenOverlay::ScreenOverlay(CaptureSession& session, QScreen* screen, QImage gr
 }
 
 void ScreenOverlay::paintEvent(QPaintEvent*) {
+    if (takeKeyboard_) {
+        takeKeyboard_ = false;
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+            setFocus();
+            grabKeyboard();
+        });
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, shown_);
     const QRectF region = dragging_ ? QRectF(from_, to_).normalized() : QRectF();

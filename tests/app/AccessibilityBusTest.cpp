@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,102 +10,16 @@
 #include <vector>
 
 #include "platform/gui/QtText.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/gui/ProgramRun.h"
-
-extern char** environ;
 
 // The real program on an X server (Xvfb) with a session D-Bus and the accessibility bus, read
 // from outside through AT-SPI (python3-pyatspi), as a screen reader reads it.
 namespace vd {
 namespace {
 
+using test::ChildProcess;
 using test::RunningWindow;
-
-// A started program in a process group of its own; stopping it ends the group by its id.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess() { stop(); }
-
-    // quiet: its standard output goes to /dev/null.
-    bool start(const std::vector<std::string>& args, bool quiet = false) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        if (quiet) posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const int failed = posix_spawnp(&pid_, argv[0], &files, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attributes);
-        if (failed != 0) pid_ = -1;
-        return pid_ > 0;
-    }
-
-    // Exit status once it has ended by itself within the time; -1 otherwise.
-    int waitFor(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (std::chrono::steady_clock::now() > end) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(-pid_, SIGTERM);
-        if (waitFor(std::chrono::seconds(5)) == -1 && pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// A pipe whose write end a child inherits; the first line written to it, within the time.
-class LinePipe {
-public:
-    LinePipe() {
-        if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-    }
-    ~LinePipe() {
-        for (int fd : fds_)
-            if (fd >= 0) ::close(fd);
-    }
-    std::string writeEnd() const { return std::to_string(fds_[1]); }
-    std::string readLine(std::chrono::milliseconds limit) {
-        ::close(fds_[1]);
-        fds_[1] = -1;
-        std::string line;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd ready{fds_[0], POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0) continue;
-            char c = 0;
-            if (::read(fds_[0], &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        return line;
-    }
-
-private:
-    int fds_[2];
-};
 
 struct Desktop {
     ChildProcess xServer;
@@ -128,7 +36,7 @@ bool accessibilityBusAnswers() {
         ChildProcess ask;
         if (!ask.start({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"}, true))
             return false;
-        if (ask.waitFor(std::chrono::seconds(5)) == 0) return true;
+        if (ask.waitFor(5000) == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -138,20 +46,8 @@ class AccessibilityBusTest : public test::ProgramRunTest {
 protected:
     static void SetUpTestSuite() {
         desktop = new Desktop;
-        LinePipe display;
-        ASSERT_TRUE(desktop->xServer.start({"Xvfb", "-displayfd", display.writeEnd(), "-nolisten", "tcp", "-screen", "0", "800x600x24"}))
-            << "Xvfb (package xvfb)";
-        const std::string number = display.readLine(std::chrono::seconds(20));
-        ASSERT_FALSE(number.empty()) << "Xvfb reported no display";
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-
-        LinePipe address;
-        ASSERT_TRUE(desktop->sessionBus.start(
-            {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=" + address.writeEnd()}))
-            << "dbus-daemon (package dbus)";
-        const std::string bus = address.readLine(std::chrono::seconds(20));
-        ASSERT_FALSE(bus.empty()) << "the session bus reported no address";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        ASSERT_TRUE(test::startXServer(desktop->xServer, "800x600x24")) << "Xvfb (package xvfb) reported no display";
+        ASSERT_TRUE(test::startSessionBus(desktop->sessionBus)) << "dbus-daemon (package dbus) reported no address";
 
         ASSERT_TRUE(desktop->accessibilityBus.start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}))
             << "at-spi-bus-launcher (package at-spi2-core)";

@@ -1,0 +1,101 @@
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace vd::test {
+
+bool ChildProcess::start(const std::vector<std::string>& args, bool quiet) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (quiet) posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawnp(&pid_, argv[0], &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) pid_ = -1;
+    return pid_ > 0;
+}
+
+int ChildProcess::waitFor(int limitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (pid_ > 0) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+void ChildProcess::stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    if (waitFor(5000) == -1 && pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+LinePipe::LinePipe() {
+    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+}
+
+LinePipe::~LinePipe() {
+    for (int fd : fds_)
+        if (fd >= 0) ::close(fd);
+}
+
+std::string LinePipe::readLine(int limitMs) {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{fds_[0], POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fds_[0], &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    return line;
+}
+
+bool startXServer(ChildProcess& server, const std::string& screen) {
+    LinePipe display;
+    if (!server.start({"Xvfb", "-displayfd", display.writeEnd(), "-nolisten", "tcp", "-screen", "0", screen})) return false;
+    const std::string number = display.readLine(20000);
+    if (number.empty()) return false;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+bool startSessionBus(ChildProcess& bus) {
+    LinePipe address;
+    if (!bus.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=" + address.writeEnd()})) return false;
+    const std::string found = address.readLine(20000);
+    if (found.empty()) return false;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", found.c_str(), 1);
+    return true;
+}
+
+}  // namespace vd::test
