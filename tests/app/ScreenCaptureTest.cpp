@@ -124,6 +124,7 @@ protected:
         desktop = new Desktop;
         ASSERT_TRUE(test::startXServer(desktop->xServer, "800x600x24")) << "Xvfb (package xvfb) reported no display";
         ASSERT_TRUE(test::startSessionBus(desktop->sessionBus)) << "dbus-daemon (package dbus) reported no address";
+        std::filesystem::permissions(desktop->home.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         ::setenv("XDG_RUNTIME_DIR", desktop->home.path().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", desktop->home.path().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -143,7 +144,8 @@ protected:
 
     // The picture of the latest recognition request the stand-in received.
     QImage sentPicture() {
-        for (auto request = service.requests().rbegin(); request != service.requests().rend(); ++request) {
+        const std::vector<test::VisionStandIn::Request> requests = service.requests();
+        for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
             if (request->path != test::VisionStandIn::path(Endpoint::generalText)) continue;
             const QByteArray body = QByteArray::fromStdString(request->body);
             if (!body.startsWith("image=")) return {};
@@ -250,9 +252,15 @@ TEST_F(ScreenCaptureTest, CancelledPortalCaptureChangesNothing) {
         pick(window, 1, "按钮2", picked);
         window.clickWithoutWaiting(1, "截图识别");
         ASSERT_TRUE(services.waitForLine("screenshot interactive=1"));
-        // The cancel arrives after the call's reply; a later capture shows it has been handled.
-        window.clickWithoutWaiting(1, "截图识别");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return services.lines().count("screenshot interactive=1") == 2; }, kWaitMs))
+        // The cancel arrives after the call's reply. A capture under way ignores the button; once
+        // the cancel has been handled, the button starts the next one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (services.lines().count("screenshot interactive=1") == 2) return true;
+                window.clickWithoutWaiting(1, "截图识别");
+                return false;
+            },
+            kWaitMs))
             << "the first capture ended";
         EXPECT_EQ(shownOverlay(), nullptr);
         EXPECT_EQ(window.pictureBox("图片框5").picture(), picked);
