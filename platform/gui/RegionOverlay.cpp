@@ -12,9 +12,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include "platform/gui/PngBytes.h"
 #include "platform/gui/QtText.h"
@@ -33,12 +37,10 @@ class ScreenOverlay : public QWidget {
 public:
     ScreenOverlay(CaptureSession& session, QScreen* screen, QImage grab, double ratio);
 
-    // The grab's device pixels under the region between two points in the overlay's own coordinates.
-    QImage cut(QPointF from, QPointF to) const {
-        const QRect pixels(QPoint(static_cast<int>(std::lround(std::min(from.x(), to.x()) * ratio_)),
-                                  static_cast<int>(std::lround(std::min(from.y(), to.y()) * ratio_))),
-                           QPoint(static_cast<int>(std::lround(std::max(from.x(), to.x()) * ratio_)) - 1,
-                                  static_cast<int>(std::lround(std::max(from.y(), to.y()) * ratio_)) - 1));
+    // The grab's device pixels from one pointer place up to, not including, the other.
+    QImage cut(QPoint from, QPoint to) const {
+        const QRect pixels(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                           QPoint(std::max(from.x(), to.x()) - 1, std::max(from.y(), to.y()) - 1));
         return grab_.copy(pixels.intersected(grab_.rect()));
     }
 
@@ -52,6 +54,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     CaptureSession& session_;
@@ -60,8 +63,19 @@ private:
     double ratio_;
     bool dragging_ = false;
     bool takeKeyboard_ = false;
-    QPointF from_;
-    QPointF to_;
+    QPoint from_;  // device pixels
+    QPoint to_;
+    // Where the X server saw the latest press and release, in device pixels: Qt rounds mouse
+    // places to logical pixels, which at a scale factor of 2 loses every other device pixel.
+    std::optional<QPoint> nativePress_;
+    std::optional<QPoint> nativeRelease_;
+
+    QPoint devicePlace(const QMouseEvent* event, std::optional<QPoint>& native) const {
+        const QPoint place = native.value_or(QPoint(static_cast<int>(std::lround(event->position().x() * ratio_)),
+                                                    static_cast<int>(std::lround(event->position().y() * ratio_))));
+        native.reset();
+        return place;
+    }
 };
 
 // The overlays of one capture, alive until it ends.
@@ -136,7 +150,7 @@ void ScreenOverlay::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, shown_);
-    const QRectF region = dragging_ ? QRectF(from_, to_).normalized() : QRectF();
+    const QRectF region = dragging_ ? QRectF(QPointF(from_) / ratio_, QPointF(to_) / ratio_).normalized() : QRectF();
     QPainterPath shade;
     shade.addRect(rect());
     if (!region.isEmpty()) {
@@ -160,21 +174,21 @@ void ScreenOverlay::paintEvent(QPaintEvent*) {
 void ScreenOverlay::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
-    from_ = to_ = event->position();
+    from_ = to_ = devicePlace(event, nativePress_);
     session_.dragStarted(this);
     update();
 }
 
 void ScreenOverlay::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
-    to_ = event->position();
+    to_ = (event->position() * ratio_).toPoint();
     update();
 }
 
 void ScreenOverlay::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) return;
     dragging_ = false;
-    to_ = event->position();
+    to_ = devicePlace(event, nativeRelease_);
     const QImage region = cut(from_, to_);
     update();
     // A click without a drag chooses nothing; the overlay stays for another try.
@@ -188,6 +202,31 @@ void ScreenOverlay::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool ScreenOverlay::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+            case XCB_BUTTON_PRESS:
+            case XCB_BUTTON_RELEASE: {
+                const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
+                ((event->response_type & 0x7f) == XCB_BUTTON_PRESS ? nativePress_ : nativeRelease_) = QPoint(button->event_x, button->event_y);
+                break;
+            }
+            case XCB_GE_GENERIC: {
+                // XInput 2, which Qt uses for the mouse when the server has it; places in 16.16 fixed point.
+                const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+                if (generic->event_type != XCB_INPUT_BUTTON_PRESS && generic->event_type != XCB_INPUT_BUTTON_RELEASE) break;
+                const auto* button = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+                const QPoint place(button->event_x >> 16, button->event_y >> 16);
+                (generic->event_type == XCB_INPUT_BUTTON_PRESS ? nativePress_ : nativeRelease_) = place;
+                break;
+            }
+            default: break;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 }  // namespace
