@@ -40,10 +40,8 @@ struct Desktop {
 
 Desktop* desktop = nullptr;
 
-// A known colour for every device pixel of the screen.
-QRgb patternAt(int x, int y) { return qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256); }
-
-// Fills the screen with the pattern, one pattern pixel per device pixel.
+// Fills the screen with a known picture, one picture pixel per device pixel: a colour for every
+// pixel, with a panel of text lines.
 class PatternWidget : public QWidget {
 public:
     PatternWidget() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::BypassWindowManagerHint) {
@@ -51,16 +49,28 @@ public:
         const qreal ratio = screen->devicePixelRatio();
         pattern_ = QImage(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio), QImage::Format_RGB32);
         for (int y = 0; y < pattern_.height(); ++y)
-            for (int x = 0; x < pattern_.width(); ++x) pattern_.setPixel(x, y, patternAt(x, y));
-        pattern_.setDevicePixelRatio(ratio);
+            for (int x = 0; x < pattern_.width(); ++x) pattern_.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+        QPainter painter(&pattern_);
+        painter.fillRect(QRect(90, 60, 330, 150), QColor(250, 250, 245));
+        QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(110, 75, 300, 130), Qt::AlignLeft | Qt::AlignTop, test::qs(u8"青岛啤酒 TSINGTAO\n截图识别\n复制全部"));
+        painter.end();
+        shown_ = pattern_;
+        shown_.setDevicePixelRatio(ratio);
         setGeometry(screen->geometry());
     }
+    // The screen's picture in device pixels.
+    const QImage& pattern() const { return pattern_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, pattern_); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, shown_); }
 
 private:
     QImage pattern_;
+    QImage shown_;
 };
 
 // A program run to its end while the event loop keeps running (the program may talk to us).
@@ -186,9 +196,26 @@ TEST_F(ScreenCaptureTest, OverlayRegionHoldsExactlyTheDraggedPixels) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shownOverlay()));
         EXPECT_FALSE(window.widget()->isVisible()) << "the window stepped aside";
         // Device pixels: the region runs from the press up to, not including, the release point.
+        const QRect region(QPoint(101, 77), QPoint(230, 162));
         const ToolRun drag = runTool(QStringLiteral("xdotool"), {"mousemove", "101", "77", "mousedown", "1", "mousemove", "160", "120",
-                                                                  "mousemove", "231", "163", "mouseup", "1"});
+                                                                  "mousemove", "231", "163"});
         ASSERT_EQ(drag.exitCode, 0) << "xdotool (package xdotool)";
+        // While the button is down the region shows undimmed, the rest of the screen dimmed.
+        QImage overlay;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                overlay = shownOverlay()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QPoint inside = region.center() * overlay.width() / pattern.pattern().width();
+                return overlay.pixel(inside) == pattern.pattern().pixel(region.center());
+            },
+            kWaitMs))
+            << "the dragged region shows as it is on the screen";
+        const QPoint outside(600 * overlay.width() / pattern.pattern().width(), 500 * overlay.width() / pattern.pattern().width());
+        EXPECT_NE(overlay.pixel(outside), pattern.pattern().pixel(600, 500)) << "the rest is dimmed";
+        if (const char* target = std::getenv("VISION_DESK_CAPTURE_SCREENSHOT"); target != nullptr && *target != '\0') {
+            EXPECT_TRUE(overlay.save(QString::fromLocal8Bit(target), "PNG"));
+        }
+        ASSERT_EQ(runTool(QStringLiteral("xdotool"), {"mouseup", "1"}).exitCode, 0);
         ASSERT_TRUE(waitForRecognitions(1));
         EXPECT_EQ(shownOverlay(), nullptr);
         EXPECT_TRUE(window.widget()->isVisible()) << "the window came back";
@@ -196,11 +223,8 @@ TEST_F(ScreenCaptureTest, OverlayRegionHoldsExactlyTheDraggedPixels) {
         EXPECT_EQ(window.label("透明标签67").text(), "成功");
 
         const QImage sent = sentPicture().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(sent.size(), QSize(130, 86));
-        int wrong = 0;
-        for (int y = 0; y < sent.height(); ++y)
-            for (int x = 0; x < sent.width(); ++x) wrong += sent.pixel(x, y) != patternAt(101 + x, 77 + y) ? 1 : 0;
-        EXPECT_EQ(wrong, 0) << "pixels that differ from the screen's region";
+        ASSERT_EQ(sent.size(), region.size());
+        EXPECT_EQ(sent, pattern.pattern().copy(region)) << "exactly the screen's pixels in the region";
         const ByteArray shown = window.pictureBox("图片框5").picture();
         EXPECT_EQ(QImage::fromData(shown.data(), static_cast<int>(shown.size()), "PNG").convertToFormat(QImage::Format_RGB32), sent)
             << "图片框5 holds the region as PNG";
