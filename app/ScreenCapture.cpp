@@ -29,13 +29,13 @@ void finishCapture(App& app, const CapturedPicture& picture) {
 void startCapture(App& app) {
     if (app.state.capturing) return;
     app.state.capturing = true;
-    platform::captureThroughPortal([&app](const CapturedPicture& picture) {
+    platform::captureThroughPortal(app.window.widget(), [&app](const CapturedPicture& picture) {
         if (picture.result != CapturedPicture::Result::Unavailable || !platform::screenReadable()) {
             finishCapture(app, picture);
             return;
         }
         app.window.stepAside();
-        platform::captureWithOverlay([&app](const CapturedPicture& region) { finishCapture(app, region); });
+        platform::captureWithOverlay(app.window.widget(), [&app](const CapturedPicture& region) { finishCapture(app, region); });
     });
 }
 

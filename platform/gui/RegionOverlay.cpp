@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -79,14 +78,20 @@ private:
 };
 
 // The overlays of one capture, alive until it ends.
-class CaptureSession {
+class CaptureSession : public QObject {
 public:
-    explicit CaptureSession(CaptureDone done) : done_(std::move(done)) {}
-    ~CaptureSession() {
+    CaptureSession(QWidget* owner, CaptureDone done) : done_(std::move(done)) {
+        connect(owner, &QObject::destroyed, this, [this] {
+            done_ = nullptr;
+            end({});
+        });
+    }
+    ~CaptureSession() override {
         for (ScreenOverlay* overlay : overlays_) delete overlay;
     }
 
     void begin() {
+        if (ended_) return;
         for (QScreen* screen : QGuiApplication::screens()) {
             const QPixmap grabbed = screen->grabWindow(0);
             if (grabbed.isNull() || screen->geometry().width() <= 0) continue;
@@ -110,9 +115,9 @@ public:
             overlay->releaseMouse();
             overlay->hide();
         }
-        QTimer::singleShot(0, [this, picture = std::move(picture)] {
+        QTimer::singleShot(0, this, [this, picture = std::move(picture)] {
             const CaptureDone done = std::move(done_);
-            delete this;
+            deleteLater();
             if (done) done(picture);
         });
     }
@@ -233,9 +238,10 @@ bool ScreenOverlay::nativeEvent(const QByteArray& eventType, void* message, qint
 
 bool screenReadable() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
-void captureWithOverlay(CaptureDone done) {
-    auto* session = new CaptureSession(std::move(done));
-    QTimer::singleShot(kStepAsideMilliseconds, [session] { session->begin(); });
+void captureWithOverlay(QWidget* owner, CaptureDone done) {
+    if (owner == nullptr) return;
+    auto* session = new CaptureSession(owner, std::move(done));
+    QTimer::singleShot(kStepAsideMilliseconds, session, [session] { session->begin(); });
 }
 
 }  // namespace vd::platform

@@ -7,10 +7,12 @@
 #include <QDBusPendingReply>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 #include <utility>
 
 #include "platform/gui/PngBytes.h"
@@ -27,7 +29,7 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 class PortalRequest : public QObject {
     Q_OBJECT
 public:
-    explicit PortalRequest(CaptureDone done) : done_(std::move(done)) {}
+    PortalRequest(QWidget* owner, CaptureDone done) : owner_(owner), done_(std::move(done)) {}
 
     void start() {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -89,12 +91,15 @@ private:
             QDBusConnection::sessionBus().disconnect(kPortalService, listening_, kRequestInterface, QStringLiteral("Response"), this,
                                                      SLOT(response(uint, QVariantMap)));
         // Always later than the call that started the request, on the GUI thread.
-        QTimer::singleShot(0, [done = std::move(done_), picture] {
-            if (done) done(picture);
-        });
+        if (owner_ != nullptr) {
+            QTimer::singleShot(0, owner_, [done = std::move(done_), picture] {
+                if (done) done(picture);
+            });
+        }
         deleteLater();
     }
 
+    QPointer<QWidget> owner_;
     CaptureDone done_;
     QString listening_;
     bool finished_ = false;
@@ -102,7 +107,7 @@ private:
 
 }  // namespace
 
-void captureThroughPortal(CaptureDone done) { (new PortalRequest(std::move(done)))->start(); }
+void captureThroughPortal(QWidget* owner, CaptureDone done) { (new PortalRequest(owner, std::move(done)))->start(); }
 
 }  // namespace vd::platform
 
