@@ -249,15 +249,20 @@ TEST_F(ScreenCaptureTest, EscapeOnTheOverlayChangesNothing) {
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(ScreenCaptureTest, PortalPictureIsRecognised) {
+TEST_F(ScreenCaptureTest, PortalPictureTakenByTheShortcutIsRecognised) {
     QImage shot = test::solidImage(90, 30, Qt::darkCyan);
     shot.setPixel(45, 15, qRgb(1, 2, 3));
     const std::filesystem::path file = folder.write(u8"portal.png", test::encodeImage(shot, "PNG"));
     DesktopServices services(QString::fromStdString(file.string()));
     ASSERT_TRUE(services.started()) << "desktop_standin.py (packages python3-dbus, python3-gi)";
     const int status = runProgramWith([&](RunningWindow& window) {
-        window.clickWithoutWaiting(1, "截图识别");
+        // From the other page, by the shortcut.
+        window.tabControl("高级选择夹1").setCurrentPage(0);
+        window.widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.widget()));
+        QTest::keyClick(window.widget(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_TRUE(waitForRecognitions(1));
+        EXPECT_EQ(window.tabControl("高级选择夹1").currentPage(), 1);
         EXPECT_TRUE(services.lines().contains("screenshot interactive=1"));
         EXPECT_EQ(shownOverlay(), nullptr);
         EXPECT_EQ(sentPicture().convertToFormat(QImage::Format_RGB32), shot.convertToFormat(QImage::Format_RGB32));
