@@ -191,6 +191,9 @@ TEST_F(ScreenCaptureTest, OverlayRegionHoldsExactlyTheDraggedPixels) {
     pattern.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
     const int status = runProgramWith([&](RunningWindow& window) {
+        // Clear of the region, so that what the screen shows there never waits for a repaint.
+        window.widget()->move(300, 250);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.widget()->pos() == QPoint(300, 250); }, kWaitMs));
         window.clickWithoutWaiting(1, "截图识别");
         ASSERT_TRUE(QTest::qWaitFor([] { return shownOverlay() != nullptr; }, kWaitMs)) << "no portal answers: the overlay shows";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shownOverlay()));
