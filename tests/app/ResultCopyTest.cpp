@@ -32,8 +32,15 @@ TEST(ResultCopy, WhatCopyAllCopiesFromARecognition) {
 class ResultCopyWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureGui(); }
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+    void SetUp() override {
+        if (const char* before = std::getenv("XDG_CONFIG_HOME")) configHome = before;
+        ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (configHome) ::setenv("XDG_CONFIG_HOME", configHome->c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    std::optional<std::string> configHome;  // the user's own, put back afterwards
 
     test::ScratchFolder folder;
     AppState state;
