@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/Text.h"
 #include "json/JsonDocument.h"
@@ -20,6 +21,10 @@ struct AppState {
     Text lastErrorCode;
     Text lastErrorDescription;
     Text lastErrorMessage;
+
+    std::vector<Text> copyableLines;  // what 复制全部 copies: the latest recognition's results
+    bool autoCopy = false;            // 识别后自动复制, read from the settings file at start
+    bool capturing = false;           // a screen capture is under way
 };
 
 }  // namespace vd

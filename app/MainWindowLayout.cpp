@@ -182,6 +182,9 @@ platform::WindowLayout makeLayout() {
         button("开始文字识别", "识别", {519, 124}, {80, 60}),
         label("透明标签80", "耗时：", {311, 129}, {48, 32}, kBlue, Align::Right, song(12)),
         selectable(label("透明标签81", "-", {374, 129}, {72, 32}, kRed, Align::Left)),
+        // In the free column under 识别.
+        button(control::kCapture, "截图识别", {519, 194}, {80, 32}),
+        button(control::kCopyAll, "复制全部", {519, 234}, {80, 32}),
         label("透明标签62", "原始图片", {51, 187}, {160, 32}, kGrey, Align::Centre, hei(16)),
         label("透明标签63", "识别结果", {3, 234}, {160, 32}, kGrey, Align::Left, hei(24)),
         tabControl("高级选择夹2", {1, 270}, {510, 254}, {"文字识别", "车牌识别"}),

@@ -44,6 +44,8 @@ inline constexpr const char* kPlateColour = "透明标签71";
 inline constexpr const char* kPlateNumber = "透明标签72";
 inline constexpr const char* kPlateRegion = "透明标签73";
 inline constexpr const char* kRecognitionTime = "透明标签81";
+inline constexpr const char* kCapture = "截图识别";
+inline constexpr const char* kCopyAll = "复制全部";
 }  // namespace control
 
 // The main window: caption, client size and every control.

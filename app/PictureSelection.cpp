@@ -53,11 +53,14 @@ void takePictureFile(App& app, const PictureTarget& target, const std::filesyste
     show(app, target, size, platform::readFile(file, size), separator == -1 ? path : rightOfText(path, textLength(path) - separator));
 }
 
-void takePictureBytes(App& app, const PictureTarget& target, const ByteArray& bytes) {
+bool takePictureBytes(App& app, const PictureTarget& target, const ByteArray& bytes, const Text& name) {
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (!passesSizeTest(size)) return;
-    show(app, target, size, bytes, kClipboardPictureName);
+    if (!passesSizeTest(size)) return false;
+    show(app, target, size, bytes, name);
+    return true;
 }
+
+const PictureTarget& recognitionPictureTarget() { return kRecognitionPicture; }
 
 void openPictureOne(App& app) { selectPicture(app, kPictureOne); }
 

@@ -27,8 +27,12 @@ void selectPicture(App& app, const PictureTarget& target);
 // limit it is read and shown in the target with its size and name, else the size message shows.
 void takePictureFile(App& app, const PictureTarget& target, const std::filesystem::path& file);
 
-// Picture bytes pasted from the clipboard: the same size test, shown under kClipboardPictureName.
-void takePictureBytes(App& app, const PictureTarget& target, const ByteArray& bytes);
+// Picture bytes pasted from the clipboard or captured from the screen: the same size test, shown
+// under `name` (kClipboardPictureName for a paste). False when the size test refused them.
+bool takePictureBytes(App& app, const PictureTarget& target, const ByteArray& bytes, const Text& name = kClipboardPictureName);
+
+// 图片框5 with its button and size label.
+const PictureTarget& recognitionPictureTarget();
 
 void openPictureOne(App& app);          // 打开对比图1
 void openPictureTwo(App& app);          // 打开对比图2

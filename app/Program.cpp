@@ -4,10 +4,12 @@
 #include "app/MainMenu.h"
 #include "app/MainWindowLayout.h"
 #include "app/PictureSelection.h"
+#include "app/ScreenCapture.h"
 #include "app/ServiceObjects.h"
 #include "app/WorkflowHandlers.h"
 #include "platform/gui/Environment.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/InstanceChannel.h"
 
 namespace vd {
 namespace {
@@ -20,9 +22,10 @@ constexpr bool kControlNamesChecked = false;
 
 }  // namespace
 
-int runProgram(AppState& state, const VisionClientFactory& makeVisionClient) {
+int runProgram(AppState& state, const VisionClientFactory& makeVisionClient, const ProgramOptions& options) {
     platform::GuiRuntime gui("vision-desk");
     if (!gui.initialise()) return 1;
+    if (options.capture && platform::InstanceChannel::passToRunning(kCaptureRequest)) return 0;
     createGlobalObjects(state, makeVisionClient);
     gui.registerExitRoutine([&state] { exitCleanup(state); });
 
@@ -31,9 +34,16 @@ int runProgram(AppState& state, const VisionClientFactory& makeVisionClient) {
     App app{state, window};
     bindPictureHandlers(app);
     bindWorkflowHandlers(app);
+    bindCaptureHandlers(app);
     Account account(app);
     bindMainMenu(app, account);
+    // Later starts with --capture hand their request to this program.
+    platform::InstanceChannel channel;
+    channel.listen([&app](const std::string& request) {
+        if (request == kCaptureRequest) startCapture(app);
+    });
     window.open([&app, &account] { onMainWindowCreated(app, &account); });
+    if (options.capture) startCapture(app);
     return gui.runMessageLoop(window);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/ServiceObjects.h"
 
 namespace vd {
 
 // The program from start to end: GUI run time, service objects, exit routine, main window,
 // message loop. Returns the exit status: 0, or 1 when no window can be shown. The program passes
-// no factory and gets the built-in client (createGlobalObjects).
-int runProgram(AppState& state, const VisionClientFactory& makeVisionClient = {});
+// no factory and gets the built-in client (createGlobalObjects). With options.capture a program
+// already running in the session takes the capture (0 at once, no window); otherwise the window
+// opens and the capture starts.
+int runProgram(AppState& state, const VisionClientFactory& makeVisionClient = {}, const ProgramOptions& options = {});
 
 class Account;
 

@@ -7,6 +7,7 @@
 #include "app/PictureFittingNotice.h"
 #include "app/PlateOutline.h"
 #include "app/RequestTiming.h"
+#include "app/ResultCopy.h"
 #include "app/ServiceExchange.h"
 
 namespace vd {
@@ -86,6 +87,7 @@ void startRecognition(App& app) {
             RecognitionOutcome outcome = readRecognitionOutcome(*app.state.jsonDoc, kinds);
             if (outcome.plate) outcome.plate->outline = outlineOnPicture(outcome.plate->outline, *fitting);
             showRecognitionOutcome(app, outcome);
+            recognitionShown(app, outcome);
             if (outcome.error) return;
             app.state.jsonDoc->clear();
             app.window.label(control::kRecognitionTime).setText(elapsedSinceRequestStart(app.state));

@@ -10,7 +10,7 @@ void bindWorkflowHandlers(App& app) {
     app.window.button(control::kCompare).onClicked([&app] { startFaceComparison(app); });
     app.window.button(control::kRecognize).onClicked([&app] { startRecognition(app); });
     app.window.setWorkControls({control::kCompare, control::kRecognize, control::kOpenPictureOne, control::kOpenPictureTwo,
-                                control::kOpenRecognitionPicture});
+                                control::kOpenRecognitionPicture, control::kCapture});
 }
 
 }  // namespace vd

@@ -1,7 +1,6 @@
 #include "platform/gui/FileDrop.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/gui/NativePath.h"
+#include "platform/gui/PngBytes.h"
 
 namespace vd::platform {
 
@@ -24,12 +24,7 @@ std::optional<std::filesystem::path> firstLocalFile(const QMimeData* data) {
 
 ByteArray pictureDataAsPng(const QMimeData* data) {
     if (data == nullptr || !data->hasImage()) return {};
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull()) return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
-    return ByteArray(png.begin(), png.end());
+    return pngBytes(qvariant_cast<QImage>(data->imageData()));
 }
 
 FileDropFilter::FileDropFilter(std::function<void(const std::filesystem::path&)> handler, QObject* parent)

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -226,6 +227,21 @@ bool Window::runInBackground(std::function<void()> work, std::function<void()> d
 
 bool Window::busy() const { return impl_->work->busy(); }
 
+void Window::runWhenIdle(std::function<void()> step) {
+    if (!busy()) {
+        step();
+        return;
+    }
+    auto* poll = new QTimer(impl_->top);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, step = std::move(step)] {
+        if (busy()) return;
+        poll->stop();
+        poll->deleteLater();
+        step();
+    });
+    poll->start(50);
+}
+
 void Window::setWorkControls(const std::vector<std::string_view>& names) {
     std::vector<QWidget*> widgets;
     for (std::string_view name : names) {
@@ -250,6 +266,23 @@ void Window::open(const std::function<void()>& onCreated) {
 void Window::close() { impl_->top->close(); }
 
 void Window::setClosedHandler(std::function<void()> handler) { impl_->top->closed = std::move(handler); }
+
+bool Window::isActive() const { return impl_->top->isVisible() && impl_->top->isActiveWindow(); }
+
+void Window::stepAside() { impl_->top->hide(); }
+
+void Window::bringToFront() {
+    QWidget* top = impl_->top;
+    top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
+
+void Window::addShortcut(const char* keys, std::function<void()> handler) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText), impl_->top);
+    QObject::connect(shortcut, &QShortcut::activated, impl_->top, std::move(handler));
+}
 
 Text Window::caption() const { return fromQString(impl_->top->windowTitle()); }
 

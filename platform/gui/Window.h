@@ -33,6 +33,16 @@ public:
     // Runs when the user (or close()) closes the window.
     void setClosedHandler(std::function<void()> handler);
 
+    // True while the window is the active one, the one in front that takes the keyboard.
+    bool isActive() const;
+    // Hides the window, to keep it out of a screen capture.
+    void stepAside();
+    // Shows the window again when it stepped aside, raises it and asks for the keyboard.
+    void bringToFront();
+    // Runs `handler` when the key sequence (in Qt's portable text form, "Ctrl+Alt+A") is
+    // pressed while the window is active.
+    void addShortcut(const char* keys, std::function<void()> handler);
+
     Text caption() const;
     void setCaption(const Text& caption);
 
@@ -58,6 +68,8 @@ public:
     // (BackgroundWork.h). False, and nothing runs, while other work is under way.
     bool runInBackground(std::function<void()> work, std::function<void()> done);
     bool busy() const;
+    // Runs `step` on the GUI thread as soon as no work is under way: at once when none is.
+    void runWhenIdle(std::function<void()> step);
     // The controls, by name, that are disabled while the window is busy.
     void setWorkControls(const std::vector<std::string_view>& names);
     // Runs when work under way is abandoned; it should make the work return soon.

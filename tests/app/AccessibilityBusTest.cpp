@@ -19,10 +19,8 @@
 namespace vd {
 namespace {
 
-using test::RunningWindow;
-
 using test::ChildProcess;
-using test::LinePipe;
+using test::RunningWindow;
 
 struct Desktop {
     ChildProcess xServer;
@@ -51,16 +49,9 @@ protected:
     static void SetUpTestSuite() {
         test::isolateDesktop();
         desktop = new Desktop;
-        LinePipe display;
-        ASSERT_TRUE(desktop->xServer.start({"Xvfb", "-displayfd", display.writeEnd(), "-nolisten", "tcp", "-screen", "0", "800x600x24"}))
-            << "Xvfb (package xvfb)";
-        const std::string number = display.readLine(std::chrono::seconds(20));
-        ASSERT_FALSE(number.empty()) << "Xvfb reported no display";
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-
-        const std::string bus = desktop->sessionBus.start(desktop->busFolder.path().string());
-        ASSERT_FALSE(bus.empty()) << "the session bus (dbus-daemon, package dbus) reported no address";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        ASSERT_TRUE(test::startXServer(desktop->xServer, "800x600x24")) << "Xvfb (package xvfb) reported no display";
+        ASSERT_TRUE(test::startSessionBus(desktop->sessionBus, desktop->busFolder.path().string()))
+            << "the session bus (dbus-daemon, package dbus) reported no address";
 
         ASSERT_TRUE(desktop->accessibilityBus.start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}))
             << "at-spi-bus-launcher (package at-spi2-core)";

@@ -101,6 +101,8 @@ const Expected kControls[] = {
     {u8"开始文字识别", K::Button, u8"高级选择夹1", 1, {519, 124, 80, 60}, u8"识别", Look::None, L, Face::Default, 12, kNone},
     {u8"透明标签80", K::Label, u8"高级选择夹1", 1, {311, 129, 48, 32}, u8"耗时：", Look::Blue, R, Face::Song, 12, kNone},
     {u8"透明标签81", K::Label, u8"高级选择夹1", 1, {374, 129, 72, 32}, u8"-", Look::Red, L, Face::Default, 12, kNone},
+    {u8"截图识别", K::Button, u8"高级选择夹1", 1, {519, 194, 80, 32}, u8"截图识别", Look::None, L, Face::Default, 12, kNone},
+    {u8"复制全部", K::Button, u8"高级选择夹1", 1, {519, 234, 80, 32}, u8"复制全部", Look::None, L, Face::Default, 12, kNone},
     {u8"透明标签62", K::Label, u8"高级选择夹1", 1, {51, 187, 160, 32}, u8"原始图片", Look::Grey, C, Face::Hei, 16, kNone},
     {u8"透明标签63", K::Label, u8"高级选择夹1", 1, {3, 234, 160, 32}, u8"识别结果", Look::Grey, L, Face::Hei, 24, kNone},
     {u8"高级选择夹2", K::TabControl, u8"高级选择夹1", 1, {1, 270, 510, 254}, u8"", Look::None, L, Face::Default, 12, kNone},
@@ -367,7 +369,7 @@ TEST_F(MainWindowLayoutTest, TabVisitsThePageInReadingOrderCtrlTabSwitchesPages)
     } cases[] = {
         {0, {u8"高级选择夹1", u8"图片框1", u8"图片框2", u8"打开对比图1", u8"打开对比图2", u8"对比人脸"}},
         // Tab stops at the checked radio button of the group; the arrow keys move within it.
-        {1, {u8"高级选择夹1", u8"图片框5", u8"按钮2", u8"单选框1", u8"开始文字识别", u8"高级选择夹2", u8"编辑框1"}},
+        {1, {u8"高级选择夹1", u8"图片框5", u8"按钮2", u8"单选框1", u8"开始文字识别", u8"截图识别", u8"复制全部", u8"高级选择夹2", u8"编辑框1"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.page);

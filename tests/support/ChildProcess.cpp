@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -118,6 +119,22 @@ std::string SessionBus::start(const std::string& folder) {
     if (!daemon_.start({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address=" + address.writeEnd()}))
         return {};
     return address.readLine(std::chrono::seconds(20));
+}
+
+bool startXServer(ChildProcess& server, const std::string& screen) {
+    LinePipe display;
+    if (!server.start({"Xvfb", "-displayfd", display.writeEnd(), "-nolisten", "tcp", "-screen", "0", screen})) return false;
+    const std::string number = display.readLine(std::chrono::seconds(20));
+    if (number.empty()) return false;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+bool startSessionBus(SessionBus& bus, const std::string& folder) {
+    const std::string address = bus.start(folder);
+    if (address.empty()) return false;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return true;
 }
 
 }  // namespace vd::test

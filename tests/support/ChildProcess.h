@@ -3,8 +3,8 @@
 #include <sys/types.h>
 
 // Not <chrono>: its C++20 part cannot be compiled with the GBK execution character set.
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Programs that a test starts itself (an X server, a session bus, a keyring daemon) and stops by
@@ -57,5 +57,12 @@ public:
 private:
     ChildProcess daemon_;
 };
+
+// Starts Xvfb with one screen of this size ("800x600x24") and sets DISPLAY; false when it
+// reported no display within 20 seconds.
+bool startXServer(ChildProcess& server, const std::string& screen);
+// Starts `bus` listening in `folder` and sets DBUS_SESSION_BUS_ADDRESS; false when it reported no
+// address within 20 seconds.
+bool startSessionBus(SessionBus& bus, const std::string& folder);
 
 }  // namespace vd::test

@@ -246,7 +246,7 @@ int ProgramRunTest::runProgramWith(const std::function<void(RunningWindow&)>& bo
     const int status = runProgram(state, [this] {
         ++clientsMade;
         return std::make_unique<VisionApiClient>(service.host(), test::caCertificate());
-    });
+    }, options);
     EXPECT_TRUE(ran) << "the test ran inside the program's message loop";
     return status;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "platform/gui/Controls.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/VisionStandIn.h"
@@ -111,6 +112,7 @@ protected:
     // The next readings of the tick counter; once used up it reads 0.
     void queueTicks(std::initializer_list<std::uint32_t> values) { ticks.insert(ticks.end(), values); }
 
+    ProgramOptions options;  // the command line runProgramWith starts the program with
     test::VisionStandIn service{Text(visionApiKey()), Text(visionSecretKey())};
     ScratchFolder folder;
     AppState state;
