@@ -1,6 +1,6 @@
 #include "app/AutoCopySetting.h"
 
-#include "platform/gui/SettingsFlag.h"
+#include "platform/gui/Settings.h"
 
 namespace vd {
 
@@ -8,8 +8,8 @@ namespace {
 constexpr const char* kAutoCopyKey = "recognition/autoCopy";
 }
 
-bool storedAutoCopy() { return platform::readSettingsFlag(kAutoCopyKey, false); }
+bool storedAutoCopy() { return platform::Settings::flag(kAutoCopyKey, false); }
 
-void storeAutoCopy(bool on) { platform::writeSettingsFlag(kAutoCopyKey, on); }
+void storeAutoCopy(bool on) { platform::Settings::setFlag(kAutoCopyKey, on); }
 
 }  // namespace vd

@@ -14,6 +14,11 @@ public:
     static Text value(std::string_view name);
     static void setValue(std::string_view name, const Text& value);
     static void remove(std::string_view name);
+
+    // A yes/no value; `fallback` when the name has none.
+    static bool flag(std::string_view name, bool fallback);
+    // False when the file cannot be written.
+    static bool setFlag(std::string_view name, bool value);
 };
 
 }  // namespace vd::platform

@@ -337,7 +337,13 @@ void Window::addMenu(const Text& title, const std::vector<MenuItem>& items) {
     QMenu* menu = impl_->menuBar->addMenu(toQString(title));
     for (const MenuItem& item : items) {
         QAction* action = menu->addAction(toQString(item.text));
-        if (item.action) QObject::connect(action, &QAction::triggered, impl_->top, item.action);
+        if (item.isCheckable) {
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+            if (item.toggled) QObject::connect(action, &QAction::toggled, impl_->top, item.toggled);
+        } else if (item.action) {
+            QObject::connect(action, &QAction::triggered, impl_->top, item.action);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -14,8 +15,21 @@ namespace vd::platform {
 
 // One command of a menu. "&" marks the letter that chooses it from the keyboard.
 struct MenuItem {
-    Text text;
+    MenuItem(Text itemText, std::function<void()> run) : text(std::move(itemText)), action(std::move(run)) {}
+    // A checkable entry shows its state and reports each change.
+    static MenuItem checkable(Text itemText, bool isChecked, std::function<void(bool)> onToggled) {
+        MenuItem item(std::move(itemText), {});
+        item.isCheckable = true;
+        item.checked = isChecked;
+        item.toggled = std::move(onToggled);
+        return item;
+    }
+
+    Text text;  // "\t" then a key's name shows the key beside the text, without binding it
     std::function<void()> action;
+    bool isCheckable = false;
+    bool checked = false;
+    std::function<void(bool)> toggled;
 };
 
 // 窗口: a window built from its layout, with fixed places, a client area of the layout's size

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/Account.h"
+#include "app/AutoCopySetting.h"
 #include "app/MainMenu.h"
 #include "platform/gui/QtText.h"
 #include "tests/support/gui/ProgramRun.h"
@@ -181,11 +182,57 @@ TEST_F(AccountDialogTest, MenusWorkFromTheKeyboard) {
                       settings = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                       return settings != nullptr;
                   }, 10000)) << "Alt+S opens the settings menu";
+                  // The first entry is active once the menu opens from the keyboard; Down goes to the next.
                   QTest::keyClick(settings, Qt::Key_Down);
+                  QTest::keyClick(settings, Qt::Key_Return);
+                  EXPECT_TRUE(QTest::qWaitFor([] { return storedAutoCopy(); }, 10000)) << "Down, Enter: 识别后自动复制 turned on";
+                  storeAutoCopy(false);
+
+                  QTest::keyClick(top, Qt::Key_S, Qt::AltModifier);
+                  settings = nullptr;
+                  ASSERT_TRUE(QTest::qWaitFor([&] {
+                      settings = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                      return settings != nullptr;
+                  }, 10000));
                   QTest::keyClick(settings, Qt::Key_Return);
                   EXPECT_TRUE(QTest::qWaitFor([] { return test::visibleAccountDialog() != nullptr; }, 10000)) << "账号… opens the dialog";
               }),
               0);
+}
+
+TEST_F(AccountDialogTest, CaptureAndAutoCopyAreInTheMenus) {
+    EXPECT_EQ(runProgramWith([&](RunningWindow& window) {
+                  auto* bar = window.widget()->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+                  ASSERT_NE(bar, nullptr);
+                  auto entry = [bar](int menu, int item) { return bar->actions().at(menu)->menu()->actions().at(item); };
+
+                  QAction* capture = entry(0, 0);
+                  EXPECT_EQ(capture->text(), platform::toQString(kMenuCapture));
+                  EXPECT_TRUE(capture->shortcut().isEmpty()) << "the window's own Ctrl+Alt+A starts it; one binding only";
+                  capture->trigger();
+                  // Neither a screenshot portal nor an X server here: the capture says why it cannot start.
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusText() == "无法截图：桌面没有提供截图服务"; }, 10000))
+                      << platform::toQString(window.statusText()).toStdString();
+
+                  QAction* autoCopy = entry(1, 1);
+                  EXPECT_EQ(autoCopy->text(), platform::toQString(kMenuAutoCopy));
+                  ASSERT_TRUE(autoCopy->isCheckable());
+                  EXPECT_FALSE(autoCopy->isChecked()) << "off when never set";
+                  autoCopy->trigger();
+                  EXPECT_TRUE(storedAutoCopy());
+                  autoCopy->trigger();
+                  EXPECT_FALSE(storedAutoCopy());
+                  autoCopy->trigger();
+              }),
+              0);
+    EXPECT_TRUE(storedAutoCopy()) << "kept in the settings file for the next start";
+    EXPECT_EQ(runProgramWith([&](RunningWindow& window) {
+                  auto* bar = window.widget()->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+                  ASSERT_NE(bar, nullptr);
+                  EXPECT_TRUE(bar->actions().at(1)->menu()->actions().at(1)->isChecked());
+              }),
+              0);
+    storeAutoCopy(false);
 }
 
 }  // namespace

@@ -177,11 +177,6 @@ protected:
     }
 
     static QByteArray clipboardText() { return runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}).output; }
-
-    static Text statusLine(RunningWindow& window) {
-        auto* line = window.widget()->findChild<QWidget*>(QStringLiteral("statusLine"));
-        return line != nullptr ? platform::fromQString(line->property("text").toString()) : Text();
-    }
 };
 
 // The recognised lines of the stand-in's general-text reply, one per line.
@@ -340,13 +335,13 @@ TEST_F(ScreenCaptureTest, CopyAllPutsTheResultsOnTheClipboard) {
         pick(window, 1, "按钮2", picked);
         window.click(1, "开始文字识别");
         window.clickWithoutWaiting(1, "复制全部");
-        EXPECT_EQ(statusLine(window), "已复制 2 行");
+        EXPECT_EQ(window.statusText(), "已复制 2 行");
         EXPECT_EQ(clipboardText(), kReplyLines);
 
         window.click(1, "单选框2");
         window.click(1, "开始文字识别");
         window.clickWithoutWaiting(1, "复制全部");
-        EXPECT_EQ(statusLine(window), "已复制 3 行");
+        EXPECT_EQ(window.statusText(), "已复制 3 行");
         EXPECT_EQ(clipboardText(), QByteArray(reinterpret_cast<const char*>(u8"蓝牌\n苏HS7766\n苏H")));
     });
     EXPECT_EQ(status, 0);
@@ -362,7 +357,7 @@ TEST_F(ScreenCaptureTest, AutoCopyCopiesAfterRecognitionAndNotifiesWhenTheWindow
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.widget()));
         pick(window, 1, "按钮2", picked);
         window.click(1, "开始文字识别");
-        EXPECT_EQ(statusLine(window), "已复制 2 行");
+        EXPECT_EQ(window.statusText(), "已复制 2 行");
         EXPECT_EQ(clipboardText(), kReplyLines);
 
         // Another window in front: the notice also goes to the desktop.

@@ -40,6 +40,11 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 
 Text RunningWindow::caption() const { return platform::fromQString(top_->windowTitle()); }
 
+Text RunningWindow::statusText() const {
+    auto* line = top_->findChild<QWidget*>(QStringLiteral("statusLine"));
+    return line != nullptr ? platform::fromQString(line->property("text").toString()) : Text();
+}
+
 QWidget* RunningWindow::find(const char* name) const {
     QWidget* widget = top_->findChild<QWidget*>(platform::toQString(name));
     EXPECT_NE(widget, nullptr) << "no control " << name;

@@ -29,6 +29,8 @@ public:
     explicit RunningWindow(QWidget* top) : top_(top) {}
     QWidget* widget() const { return top_; }
     Text caption() const;
+    // The status line at the window's bottom.
+    Text statusText() const;
     platform::Label label(const char* name) const;
     platform::EditBox editBox(const char* name) const;
     platform::PictureBox pictureBox(const char* name) const;
