@@ -256,6 +256,8 @@ Text HttpClient::responseText() {
     return text;
 }
 
+TransferCause HttpClient::failureCause() const { return request ? request.failure() : TransferCause::None; }
+
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request || name.empty()) return false;
     if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {

@@ -14,6 +14,9 @@
 
 namespace vd {
 
+// Why an exchange got no full reply, as the HTTP stack tells it.
+using TransferCause = platform::ExchangeFailure;
+
 // The request object over the HTTP stack: a session, the connection to the last host, the
 // current request and the last response. It adds a scheme to bare URLs, a block of default
 // request headers, three ways of keeping cookies, redirects followed by itself when it keeps
@@ -60,6 +63,9 @@ public:
     virtual Text responseRawText();
     // The body decoded from UTF-8; the empty text when the exchange failed.
     virtual Text responseText();
+    // Why the last exchange failed (read after the response operations: a body cut short counts);
+    // None when it was answered in full or nothing has been sent.
+    TransferCause failureCause() const;
     virtual int statusCode();
     virtual Text statusText();
     virtual Text responseHeaders();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <openssl/x509_vfy.h>
+
 #include "platform/http/AsciiText.h"
 #include "platform/http/CertificateExemptions.h"
 #include "platform/http/CurlHandles.h"
@@ -49,14 +51,33 @@ std::string percentEncodeUnsafe(std::string_view utf8) {
     return out;
 }
 
-ExchangeFailure failureOf(CURLcode code) {
+// Why the server's certificate was refused, from the verification result of its chain. libcurl
+// checks the name itself after a chain that verified and records a refused name as "unspecified".
+ExchangeFailure certificateFailureOf(long verifyResult) {
+    switch (verifyResult) {
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH: return ExchangeFailure::CertificateWrongHost;
+    case X509_V_ERR_CERT_HAS_EXPIRED: return ExchangeFailure::CertificateExpired;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED: return ExchangeFailure::CertificateUnknownIssuer;
+    default: return ExchangeFailure::CertificateUntrusted;
+    }
+}
+
+ExchangeFailure failureOf(CURLcode code, long verifyResult) {
     switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION: return certificateFailureOf(verifyResult);
     case CURLE_OK: return ExchangeFailure::None;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return ExchangeFailure::Resolve;
     case CURLE_COULDNT_CONNECT: return ExchangeFailure::Connect;
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
@@ -113,6 +134,7 @@ struct Exchange {
     bool added = false;
     bool done = false;
     CURLcode result = CURLE_OK;
+    long verifyResult = 0;  // of the server's certificate chain, when it was refused
     long long lastActivity = 0;
     bool connected = false;
     // Until a socket is opened the name is being resolved, then the connection is being made.
@@ -205,6 +227,7 @@ struct RequestState : RequestOptions, Exchange {
     void onDone(CURLcode code) {
         done = true;
         result = code;
+        if (code == CURLE_PEER_FAILED_VERIFICATION) curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
         if (!followUrl.empty() && (code == CURLE_OK || (code == CURLE_WRITE_ERROR && redirectBodyAbandoned))) {
             followRedirect();
             return;
@@ -778,7 +801,7 @@ bool HttpRequest::readData(void* buffer, std::size_t room, std::size_t& read) {
 }
 
 ExchangeFailure HttpRequest::failure() const {
-    return state_ ? detail::failureOf(state_->result) : ExchangeFailure::None;
+    return state_ ? detail::failureOf(state_->result, state_->verifyResult) : ExchangeFailure::None;
 }
 
 }  // namespace vd::platform

@@ -17,7 +17,13 @@ enum class ExchangeFailure {
     None,     // no exchange yet, or it has gone well so far
     Resolve,  // the host name could not be resolved
     Connect,  // no connection could be made
-    Tls,      // the TLS handshake or the server's certificate failed
+    Tls,      // the TLS handshake failed
+    // The server's certificate was not trusted: it has expired, its issuer is not trusted (also a
+    // self-signed one), it names another host, or for another reason.
+    CertificateExpired,
+    CertificateUnknownIssuer,
+    CertificateWrongHost,
+    CertificateUntrusted,
     Timeout,  // a step took longer than the session's timeouts allow
     Dropped,  // the connection ended before the response was complete
     Aborted,  // the session abandoned its transfers

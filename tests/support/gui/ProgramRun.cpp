@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -32,6 +33,12 @@ QWidget* visibleMainWindow() {
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 Text RunningWindow::caption() const { return platform::fromQString(top_->windowTitle()); }
+
+Text RunningWindow::statusText() const {
+    const auto* line = top_->findChild<QLabel*>(QStringLiteral("statusLine"));
+    EXPECT_NE(line, nullptr) << "no status line";
+    return line != nullptr ? platform::fromQString(line->text()) : Text{};
+}
 
 QWidget* RunningWindow::find(const char* name) const {
     QWidget* widget = top_->findChild<QWidget*>(platform::toQString(name));
@@ -123,6 +130,7 @@ int ProgramRunTest::runProgramWith(const std::function<void(RunningWindow&)>& bo
     });
     const int status = runProgram(state, [this] {
         ++clientsMade;
+        if (makeClient) return makeClient();
         return std::make_unique<VisionApiClient>(service.host(), test::caCertificate());
     });
     EXPECT_TRUE(ran) << "the test ran inside the program's message loop";

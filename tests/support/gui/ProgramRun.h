@@ -27,6 +27,8 @@ public:
     explicit RunningWindow(QWidget* top) : top_(top) {}
     QWidget* widget() const { return top_; }
     Text caption() const;
+    // The status line at the window's bottom.
+    Text statusText() const;
     platform::Label label(const char* name) const;
     platform::EditBox editBox(const char* name) const;
     platform::PictureBox pictureBox(const char* name) const;
@@ -77,6 +79,9 @@ protected:
 
     // The next readings of the tick counter; once used up it reads 0.
     void queueTicks(std::initializer_list<std::uint32_t> values) { ticks.insert(ticks.end(), values); }
+
+    // Makes the program's client instead of one of the stand-in, when set.
+    std::function<std::unique_ptr<VisionApiClient>()> makeClient;
 
     test::VisionStandIn service{Text(visionApiKey()), Text(visionSecretKey())};
     ScratchFolder folder;
