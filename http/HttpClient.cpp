@@ -9,8 +9,8 @@
 #include "common/TextTrimAndCase.h"
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
+#include "http/UrlCracker.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/UrlCracker.h"
 #include "platform/text/CodePage.h"
 
 // The object's life cycle and the request cycle: open, send, the response body.
@@ -112,7 +112,7 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     } else if (toLowerCase(currentUrl.substr(0, 8)) != "https://" && toLowerCase(currentUrl.substr(0, 7)) != "http://") {
         currentUrl = "http://" + currentUrl;
     }
-    const std::optional<p::CrackedUrl> cracked = p::crackUrl(currentUrl);
+    const std::optional<CrackedUrl> cracked = crackUrl(currentUrl);
     if (!cracked) return false;
 
     receivedLength = 0;

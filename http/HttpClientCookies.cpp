@@ -9,7 +9,7 @@
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 
 // The three ways of keeping cookies: the stack's, the object's jar, the shared store.
 namespace vd {
@@ -37,7 +37,7 @@ void HttpClient::storeResponseCookies(std::optional<bool> skipEmptyCookies) {
         const Text name = leftOfText(item, equals - 1);
         const Text value = marksDeletedCookie(item) ? Text() : middleOfText(item, equals + 1, textLength(item) - equals - 1);
         if (skip && trimStart(value).empty()) continue;
-        p::setStoredCookie(currentUrl, name, value);
+        setStoredCookie(currentUrl, name, value);
     }
 }
 
@@ -48,7 +48,7 @@ bool HttpClient::storeCookies(const Text& cookies) {
         const Text part = trimStart(piece);
         const int equals = findText(part, "=");
         if (equals == -1) continue;
-        p::setStoredCookie(currentUrl, leftOfText(part, equals - 1), middleOfText(part, equals + 1, textLength(part)));
+        setStoredCookie(currentUrl, leftOfText(part, equals - 1), middleOfText(part, equals + 1, textLength(part)));
         stored = true;
     }
     return stored;
@@ -57,7 +57,7 @@ bool HttpClient::storeCookies(const Text& cookies) {
 bool HttpClient::attachJarCookies() { return request.addHeaders("Cookie:" + jarOf(*this).inner(), kAddOrReplace); }
 
 bool HttpClient::attachStoredCookies() {
-    const Text cookies = p::storedCookies(currentUrl);
+    const Text cookies = storedCookies(currentUrl);
     if (cookies.empty()) return false;
     return request.addHeaders("Cookie:" + cookies, kAddOrReplace);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RawSocketServer.h"
 
@@ -27,7 +27,7 @@ TEST(HttpClientCookieTest, JarAndStoreKeepTheCookiesOfARedirectChain) {
     };
     LocalHttpServer server;
     for (const Case& c : cases) {
-        platform::clearStoredCookies();
+        clearStoredCookies();
         HttpClient client;
         client.setCookieMode(c.mode);
         ASSERT_TRUE(client.open("GET", server.url("/redirect/3"))) << c.name;
@@ -40,10 +40,10 @@ TEST(HttpClientCookieTest, JarAndStoreKeepTheCookiesOfARedirectChain) {
         }
         if (c.mode == 2) {
             // Stored without attributes: for the directory of each URL, /redirect.
-            EXPECT_EQ(platform::storedCookies(server.url("/redirect/x")), "hop3=1; hop2=1; hop1=1") << c.name;
-            EXPECT_EQ(platform::storedCookies(server.url("/other")), "") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/redirect/x")), "hop3=1; hop2=1; hop1=1") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/other")), "") << c.name;
         } else {
-            EXPECT_EQ(platform::storedCookies(server.url("/redirect/x")), "") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/redirect/x")), "") << c.name;
         }
     }
 }
@@ -170,19 +170,19 @@ TEST(HttpClientCookieTest, JarOperations) {
 TEST(HttpClientCookieTest, StoreModeSkipsEmptyCookiesOnlyWhenAsked) {
     LocalHttpServer server;
     for (const bool skip : {false, true}) {
-        platform::clearStoredCookies();
+        clearStoredCookies();
         HttpClient client;
         client.setCookieMode(2);
         ASSERT_TRUE(client.open("GET", server.url("/set-cookie?e=&f=1")));
         ASSERT_TRUE(client.send({}, skip));
-        EXPECT_EQ(platform::storedCookies(server.url("/")), skip ? "f=1" : "e=; f=1") << "skip " << skip;
+        EXPECT_EQ(storedCookies(server.url("/")), skip ? "f=1" : "e=; f=1") << "skip " << skip;
         EXPECT_TRUE(client.storeCookies("g=7; bad; h=8"));
         EXPECT_FALSE(client.storeCookies("nothing"));
         ASSERT_TRUE(client.open("GET", server.url("/cookies")));
         ASSERT_TRUE(client.send());
         EXPECT_EQ(client.responseText(), skip ? "f=1; g=7; h=8" : "e=; f=1; g=7; h=8") << "skip " << skip;
     }
-    platform::clearStoredCookies();
+    clearStoredCookies();
 }
 
 }  // namespace
