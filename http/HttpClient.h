@@ -14,6 +14,8 @@
 
 namespace vd {
 
+class CookieJar;
+
 // Why an exchange got no full reply, as the HTTP stack tells it.
 using TransferCause = platform::ExchangeFailure;
 
@@ -110,38 +112,57 @@ public:
     // resetSession. For a program that ends without waiting for a reply.
     void abortTransfer() const;
 
-    // The object's state, in the order of its layout.
-    platform::HttpSession session;
-    platform::HttpConnection connection;
-    platform::HttpRequest request;
-    Text connectedHost;
-    std::int32_t connectedPort = 0;
-    Text currentUrl;
-    std::int32_t currentScheme = 0;
-    bool isPost = false;
-    HeapBlock responseBuffer;
-    std::int32_t receivedLength = 0;
-    std::int32_t contentLength = 0;
-    Text rawHeaders;
-    bool autoDefaultHeaders = false;
-    std::int32_t cookieMode = 0;
-    Text cookieJar;
-    std::int32_t cookieJarLength = 0;
-    bool redirectsDisabled = false;
-    std::int32_t redirectCount = 0;
-    bool proxyCredentialsPending = false;
-    Text pendingProxyUser;
-    Text pendingProxyPassword;
-    bool ignoreCertErrorsPending = false;
-    // Added after the layout: the PEM file given to setTrustedCaFile, applied to every session
-    // the object opens.
-    Text trustedCaFile;
+    // Reading the object's state.
+    const Text& currentUrl() const { return currentUrl_; }
+    int currentScheme() const { return currentScheme_; }
+    // The receive buffer, which keeps its size from one body to the next.
+    const HeapBlock& responseBuffer() const { return responseBuffer_; }
+    // Bytes of the last body in the buffer; the length the response announced (-1: none, 0: no body).
+    std::int32_t receivedLength() const { return receivedLength_; }
+    std::int32_t contentLength() const { return contentLength_; }
+    bool autoDefaultHeaders() const { return autoDefaultHeaders_; }
+    std::int32_t cookieMode() const { return cookieMode_; }
+    // The jar as kept: "; " then every "name=value; ".
+    const Text& cookieJar() const { return cookieJar_; }
+    std::int32_t cookieJarLength() const { return cookieJarLength_; }
+    bool redirectsDisabled() const { return redirectsDisabled_; }
+    // Redirects followed by the object in a row so far.
+    std::int32_t redirectCount() const { return redirectCount_; }
+    bool proxyCredentialsPending() const { return proxyCredentialsPending_; }
+    bool ignoreCertErrorsPending() const { return ignoreCertErrorsPending_; }
+    // The PEM file given to setTrustedCaFile, applied to every session the object opens.
+    const Text& trustedCaFile() const { return trustedCaFile_; }
 
 private:
     void initialise();
     // Takes the body from the stack into responseBuffer once; false when there is none to take.
     bool readBody();
     Text readHeaderQuery(bool statusCodeWanted);
+    void keepJar(const CookieJar& jar);
+
+    platform::HttpSession session_;
+    platform::HttpConnection connection_;
+    platform::HttpRequest request_;
+    Text connectedHost_;
+    std::int32_t connectedPort_ = 0;
+    Text currentUrl_;
+    std::int32_t currentScheme_ = 0;
+    bool isPost_ = false;
+    HeapBlock responseBuffer_;
+    std::int32_t receivedLength_ = 0;
+    std::int32_t contentLength_ = 0;
+    Text rawHeaders_;
+    bool autoDefaultHeaders_ = false;
+    std::int32_t cookieMode_ = 0;
+    Text cookieJar_;
+    std::int32_t cookieJarLength_ = 0;
+    bool redirectsDisabled_ = false;
+    std::int32_t redirectCount_ = 0;
+    bool proxyCredentialsPending_ = false;
+    Text pendingProxyUser_;
+    Text pendingProxyPassword_;
+    bool ignoreCertErrorsPending_ = false;
+    Text trustedCaFile_;
 };
 
 }  // namespace vd

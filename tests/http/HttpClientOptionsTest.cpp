@@ -100,7 +100,7 @@ TEST(HttpClientOptionsTest, NamedProxyWithPendingCredentialsForTheFirstRequestOn
     HttpClient client;
     const Text proxyAddress = "127.0.0.1:" + std::to_string(proxy.port());
     ASSERT_TRUE(client.setProxy(proxyAddress, "pu", "pp"));
-    EXPECT_TRUE(client.proxyCredentialsPending);
+    EXPECT_TRUE(client.proxyCredentialsPending());
     // The target is never contacted: the proxy answers.
     const std::string target = "http://127.0.0.1:9/via-proxy";
     for (int i = 0; i < 2; ++i) {
@@ -108,7 +108,7 @@ TEST(HttpClientOptionsTest, NamedProxyWithPendingCredentialsForTheFirstRequestOn
         ASSERT_TRUE(client.send());
         EXPECT_EQ(client.responseText(), "ok");
     }
-    EXPECT_FALSE(client.proxyCredentialsPending);
+    EXPECT_FALSE(client.proxyCredentialsPending());
     const auto requests = proxy.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET " + target + " HTTP/1.1");
@@ -167,7 +167,8 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
     for (const Case& c : timeoutCases) {
         HttpClient fresh;
         EXPECT_EQ(c.act(fresh), c.result) << c.name;
-        const auto t = fresh.session.timeouts();
+        ASSERT_NE(fresh.sessionHandle(), nullptr) << c.name;
+        const auto t = fresh.sessionHandle()->timeouts();
         EXPECT_EQ(t.resolveMs, c.expected.resolveMs) << c.name;
         EXPECT_EQ(t.connectMs, c.expected.connectMs) << c.name;
         EXPECT_EQ(t.sendMs, c.expected.sendMs) << c.name;
