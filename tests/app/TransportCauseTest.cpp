@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/MainWindowLayout.h"
+#include "app/TransportCauseNotice.h"
+#include "platform/gui/Window.h"
 #include "tests/support/RawSocketServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/UnansweredListener.h"
@@ -109,6 +112,34 @@ TEST_F(TransportCauseTest, AnAnsweredExchangeClearsTheCause) {
         EXPECT_EQ(window.statusText(), "") << "the service answered (refusing the missing token)";
         EXPECT_EQ(window.editBox("错误代码框2").text(), "110");
     });
+}
+
+TEST(TransportCauseNotice, ACauseReplacesAnyNoticeAndAnAnswerClearsOnlyACause) {
+    test::ensureGui();
+    const Text timedOut = "无法连接服务器：连接超时";
+    const Text otherNotice = "图片已保存";
+    struct Case {
+        const char* name;
+        Text before;
+        TransferCause cause;
+        Text after;
+    } cases[] = {
+        {"a failure states its cause", "", TransferCause::Timeout, timedOut},
+        {"a failure replaces another notice", otherNotice, TransferCause::Dropped, "无法连接服务器：连接中断"},
+        {"a TLS failure that is not the certificate's", "", TransferCause::Tls, "无法连接服务器：安全连接失败"},
+        {"an answer clears a cause", timedOut, TransferCause::None, ""},
+        {"an answer leaves another notice", otherNotice, TransferCause::None, otherNotice},
+        {"an abandoned exchange says nothing", timedOut, TransferCause::Aborted, timedOut},
+        {"nor over nothing", "", TransferCause::Aborted, ""},
+    };
+    platform::Window window(mainWindowLayout());
+    for (const Case& row : cases) {
+        window.setStatusText(row.before);
+        showTransportCause(window, row.cause);
+        EXPECT_EQ(window.statusText(), row.after) << row.name;
+    }
+    EXPECT_EQ(transportCauseText(TransferCause::None), "");
+    EXPECT_EQ(transportCauseText(TransferCause::Aborted), "");
 }
 
 }  // namespace
