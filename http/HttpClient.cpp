@@ -75,6 +75,7 @@ void HttpClient::openSession(const std::optional<Text>& userAgent) {
 
 void HttpClient::closeSession() {
     request_.close();
+    headers_.clear();
     connection_.close();
     session_.close();
     responseBuffer_.release();
@@ -119,6 +120,7 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     contentLength_ = 0;
     rawHeaders_.clear();
     request_.close();
+    headers_.clear();
 
     if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
         connection_.close();
@@ -145,7 +147,7 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
     prepareRequest();
     const std::size_t n = body.size();
     if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
-    if (!request_.send(body.data(), n)) return false;
+    if (!request_.setHeaders(headers_.lines()) || !request_.send(body.data(), n)) return false;
     if (!request_.receiveResponse()) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
@@ -183,7 +185,7 @@ void HttpClient::prepareRequest() {
 
 bool HttpClient::addDefaultHeaders(bool hasBody) {
     const std::string_view block = isPost_ || hasBody ? kHeadersWithContentType : kHeadersWithoutContentType;
-    return request_.addHeaders(block, p::kAddHeaderIfNew);
+    return addHeaderLines(block, kAddHeaderIfNew);
 }
 
 bool HttpClient::readResponseHeaders(std::optional<bool> skipEmptyCookies) {
@@ -263,7 +265,7 @@ bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<st
     if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {
         request_.setOption(p::kOptionDisableFeature, p::kDisableCookies);
     }
-    return request_.addHeaders(name + ":" + value, modifiers.value_or(kAddOrReplace));
+    return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }
 
 bool HttpClient::setContentType(const std::optional<Text>& value) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/Text.h"
+#include "http/RequestHeaders.h"
 #include "platform/system/HeapBlock.h"
 #include "platform/http/HttpConnection.h"
 #include "platform/http/HttpRequest.h"
@@ -139,10 +140,13 @@ private:
     bool readBody();
     Text readHeaderQuery(bool statusCodeWanted);
     void keepJar(const CookieJar& jar);
+    // Header lines for the current request; false without one.
+    bool addHeaderLines(std::string_view lines, std::uint32_t modifiers) { return request_ && headers_.add(lines, modifiers); }
 
     platform::HttpSession session_;
     platform::HttpConnection connection_;
     platform::HttpRequest request_;
+    RequestHeaders headers_;  // of request_
     Text connectedHost_;
     std::int32_t connectedPort_ = 0;
     Text currentUrl_;

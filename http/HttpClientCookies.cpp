@@ -59,12 +59,12 @@ bool HttpClient::storeCookies(const Text& cookies) {
     return stored;
 }
 
-bool HttpClient::attachJarCookies() { return request_.addHeaders("Cookie:" + jarOf(*this).inner(), kAddOrReplace); }
+bool HttpClient::attachJarCookies() { return addHeaderLines("Cookie:" + jarOf(*this).inner(), kAddOrReplace); }
 
 bool HttpClient::attachStoredCookies() {
     const Text cookies = storedCookies(currentUrl_);
     if (cookies.empty()) return false;
-    return request_.addHeaders("Cookie:" + cookies, kAddOrReplace);
+    return addHeaderLines("Cookie:" + cookies, kAddOrReplace);
 }
 
 bool HttpClient::setCookieHeader(const Text& cookies) {

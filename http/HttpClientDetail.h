@@ -4,6 +4,7 @@
 
 #include "http/CookieJar.h"
 #include "http/HttpClient.h"
+#include "http/RequestHeaders.h"
 #include "platform/http/HttpConstants.h"
 
 // What the files of HttpClient share and nobody else needs.
@@ -24,7 +25,7 @@ enum class OptionTarget : int {
 };
 
 inline constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.2)";
-inline constexpr std::uint32_t kAddOrReplace = platform::kAddHeaderAdd | platform::kAddHeaderReplace;
+inline constexpr std::uint32_t kAddOrReplace = kAddHeaderAdd | kAddHeaderReplace;
 
 inline CookieMode cookieModeOf(const HttpClient& client) { return static_cast<CookieMode>(client.cookieMode()); }
 

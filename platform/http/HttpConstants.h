@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Numbers of the HTTP stack's interface: schemes, header modifiers, option numbers and their
+// Numbers of the HTTP stack's interface: schemes, option numbers and their
 // values, credential targets and schemes. They keep the values that callers pass through
 // unchanged (for example a raw option number given to HttpClient::setOption).
 namespace vd::platform {
@@ -12,13 +12,6 @@ inline constexpr int kSchemeHttps = 2;
 
 inline constexpr int kDefaultHttpPort = 80;
 inline constexpr int kDefaultHttpsPort = 443;
-
-// Modifiers of HttpRequest::addHeaders.
-inline constexpr std::uint32_t kAddHeaderCoalesceWithSemicolon = 0x01000000;
-inline constexpr std::uint32_t kAddHeaderIfNew = 0x10000000;
-inline constexpr std::uint32_t kAddHeaderAdd = 0x20000000;
-inline constexpr std::uint32_t kAddHeaderCoalesceWithComma = 0x40000000;
-inline constexpr std::uint32_t kAddHeaderReplace = 0x80000000;
 
 // Option numbers.
 inline constexpr int kOptionResolveTimeout = 2;

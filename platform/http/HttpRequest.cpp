@@ -23,17 +23,6 @@ namespace {
 
 long long monotonicMs() { return monotonicMilliseconds(); }
 
-// RFC 9110 5.6.2: token characters.
-bool isToken(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F) return false;
-        if (std::strchr("\"(),/:;<=>?@[\\]{}", c) != nullptr) return false;
-    }
-    return true;
-}
-
 std::string percentEncodeUnsafe(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -98,10 +87,7 @@ ExchangeFailure failureOf(CURLcode code, long verifyResult) {
 
 constexpr std::size_t kMostRedirectBodySkipped = 1048576;
 
-struct Header {
-    Text name;
-    Text value;  // everything after the colon, as given
-};
+using Header = RequestHeader;
 
 }  // namespace
 
@@ -611,55 +597,13 @@ HttpRequest HttpRequest::open(const HttpConnection& connection, const Text& verb
     return request;
 }
 
-bool HttpRequest::addHeaders(std::string_view lines, std::uint32_t modifiers) {
+bool HttpRequest::setHeaders(std::vector<RequestHeader> headers) {
     if (!state_) return false;
-    auto& headers = state_->headers;
-    bool all = true;
-    bool any = false;
-    while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        std::string_view line = lines.substr(0, end);
-        lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        any = true;
-        const std::size_t colon = line.find(':');
-        const std::string_view name = detail::trimBlanks(line.substr(0, colon));
-        if (colon == std::string_view::npos || !detail::isToken(name)) {
-            all = false;
-            continue;
-        }
-        const Text value(line.substr(colon + 1));
-        const bool emptyValue = detail::trimBlanks(value).empty();
-        auto existing = std::find_if(headers.begin(), headers.end(),
-                                     [&](const detail::Header& h) { return detail::equalsIgnoringCase(h.name, name); });
-        if (modifiers & kAddHeaderReplace) {
-            if (existing != headers.end()) {
-                if (emptyValue) {
-                    headers.erase(existing);
-                } else {
-                    existing->value = value;
-                }
-            } else if (modifiers & kAddHeaderAdd) {
-                if (!emptyValue) headers.push_back({Text(name), value});
-            } else {
-                all = false;
-            }
-        } else if (modifiers & kAddHeaderIfNew) {
-            if (existing != headers.end()) {
-                all = false;
-            } else {
-                headers.push_back({Text(name), value});
-            }
-        } else if ((modifiers & (kAddHeaderCoalesceWithComma | kAddHeaderCoalesceWithSemicolon)) &&
-                   existing != headers.end()) {
-            existing->value += (modifiers & kAddHeaderCoalesceWithComma) ? ", " : "; ";
-            existing->value += detail::trimBlanks(value);
-        } else {
-            headers.push_back({Text(name), value});
-        }
+    for (const RequestHeader& h : headers) {
+        if (!detail::isToken(h.name)) return false;
     }
-    return all && any;
+    state_->headers = std::move(headers);
+    return true;
 }
 
 bool HttpRequest::setOption(int option, std::uint32_t value) {

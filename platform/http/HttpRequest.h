@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/Text.h"
 
@@ -34,6 +35,12 @@ namespace detail {
 struct RequestState;
 }
 
+// One header line of a request.
+struct RequestHeader {
+    Text name;
+    Text value;  // everything after the colon, as given
+};
+
 // One HTTP/1.1 request on a connection and its response. Life cycle: open, headers and options,
 // send, receiveResponse, then the response's headers and its body in pieces
 // (queryDataAvailable / readData), which is taken from the network only as it is read.
@@ -58,13 +65,10 @@ public:
     explicit operator bool() const { return state_ != nullptr; }
     void close();
 
-    // Header lines "Name:value" separated by CR LF. Without kAddHeaderReplace, kAddHeaderIfNew
-    // or a coalescing modifier a line is added (also beside one of the same name). IfNew refuses
-    // a name already present; Replace replaces the first header of the name, or removes it when
-    // the value is empty, and fails when there is none unless kAddHeaderAdd is also given (which
-    // then adds a line with a value and nothing for an empty one).
-    // True when every line was taken.
-    bool addHeaders(std::string_view lines, std::uint32_t modifiers);
+    // The request's own header lines, in this order, in place of any given before; a line with
+    // a blank value goes out as the name alone. False, and none taken, when a name is not an
+    // HTTP token.
+    bool setHeaders(std::vector<RequestHeader> headers);
     // kOptionDisableFeature (kDisableCookies, kDisableRedirects) and kOptionSecurityFlags;
     // any other number is refused. Security flags are the kSecurityIgnore* bits, each exempting
     // exactly its own certificate check; a value the stack cannot honour exactly is refused and

@@ -47,11 +47,11 @@ TEST(HttpClientOptionsTest, HeaderOperationsOnTheWire) {
          }, host + agent + "X-A:2\r\n" + block},
         {"add-if-new refuses a second", [](HttpClient& c) {
              EXPECT_TRUE(c.setHeader("X-A", "1"));
-             EXPECT_FALSE(c.setHeader("X-A", "2", platform::kAddHeaderIfNew));
+             EXPECT_FALSE(c.setHeader("X-A", "2", kAddHeaderIfNew));
          }, host + agent + "X-A:1\r\n" + block},
         {"plain add keeps both", [](HttpClient& c) {
-             EXPECT_TRUE(c.setHeader("X-A", "1", platform::kAddHeaderAdd));
-             EXPECT_TRUE(c.setHeader("X-A", "2", platform::kAddHeaderAdd));
+             EXPECT_TRUE(c.setHeader("X-A", "1", kAddHeaderAdd));
+             EXPECT_TRUE(c.setHeader("X-A", "2", kAddHeaderAdd));
          }, host + agent + "X-A:1\r\nX-A:2\r\n" + block},
         {"removeHeader", [](HttpClient& c) {
              EXPECT_TRUE(c.setHeader("X-A", "1"));
