@@ -162,22 +162,21 @@ bool HttpClient::send(std::string_view body, std::optional<bool> skipEmptyCookie
 
 void HttpClient::prepareRequest() {
     if (proxyCredentialsPending_) {
-        request_.setOption(p::kOptionProxyUsername, pendingProxyUser_);
-        request_.setOption(p::kOptionProxyPassword, pendingProxyPassword_);
+        request_.setProxyCredentials(pendingProxyUser_, pendingProxyPassword_);
         proxyCredentialsPending_ = false;
         pendingProxyUser_.clear();
         pendingProxyPassword_.clear();
     }
     const CookieMode mode = cookieModeOf(*this);
     if (redirectsDisabled_ || mode != CookieMode::Platform) {
-        request_.setOption(p::kOptionDisableFeature, p::kDisableRedirects);
+        request_.disableRedirects();
     }
     if (ignoreCertErrorsPending_) {
-        request_.setOption(p::kOptionSecurityFlags, kIgnoreCertErrorFlags);
+        request_.setCertificateExemptions(kIgnoreCertErrorFlags);
         ignoreCertErrorsPending_ = false;
     }
     if (mode != CookieMode::Platform) {
-        request_.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+        request_.disableCookies();
         if (mode == CookieMode::Jar) attachJarCookies();
         if (mode == CookieMode::SharedStore) attachStoredCookies();
     }
@@ -263,7 +262,7 @@ TransferCause HttpClient::failureCause() const { return request_ ? request_.fail
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request_ || name.empty()) return false;
     if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {
-        request_.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+        request_.disableCookies();
     }
     return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }

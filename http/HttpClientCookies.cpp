@@ -71,7 +71,7 @@ bool HttpClient::setCookieHeader(const Text& cookies) {
     if (cookieModeOf(*this) == CookieMode::Jar) return mergeIntoJar(cookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) return storeCookies(cookies);
     if (!request_) return false;
-    request_.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+    request_.disableCookies();
     return setHeader("Cookie", cookies);
 }
 

@@ -606,29 +606,24 @@ bool HttpRequest::setHeaders(std::vector<RequestHeader> headers) {
     return true;
 }
 
-bool HttpRequest::setOption(int option, std::uint32_t value) {
-    if (!state_) return false;
-    switch (option) {
-    case kOptionDisableFeature:
-        if (value & ~(kDisableCookies | kDisableRedirects)) return false;
-        if (value & kDisableCookies) state_->cookiesDisabled = true;
-        if (value & kDisableRedirects) state_->redirectsDisabled = true;
-        return true;
-    case kOptionSecurityFlags:
-        if (!detail::certificateExemptionsSupported(value)) return false;
-        state_->securityFlags = value;
-        return true;
-    default: return false;
-    }
+void HttpRequest::disableCookies() {
+    if (state_) state_->cookiesDisabled = true;
 }
 
-bool HttpRequest::setOption(int option, const Text& value) {
-    if (!state_) return false;
-    switch (option) {
-    case kOptionProxyUsername: state_->proxyUser = value; return true;
-    case kOptionProxyPassword: state_->proxyPassword = value; return true;
-    default: return false;
-    }
+void HttpRequest::disableRedirects() {
+    if (state_) state_->redirectsDisabled = true;
+}
+
+bool HttpRequest::setCertificateExemptions(std::uint32_t flags) {
+    if (!state_ || !detail::certificateExemptionsSupported(flags)) return false;
+    state_->securityFlags = flags;
+    return true;
+}
+
+void HttpRequest::setProxyCredentials(const Text& user, const Text& password) {
+    if (!state_) return;
+    state_->proxyUser = user;
+    state_->proxyPassword = password;
 }
 
 bool HttpRequest::setCredentials(int target, int scheme, const Text& user, const Text& password) {

@@ -69,13 +69,14 @@ public:
     // a blank value goes out as the name alone. False, and none taken, when a name is not an
     // HTTP token.
     bool setHeaders(std::vector<RequestHeader> headers);
-    // kOptionDisableFeature (kDisableCookies, kDisableRedirects) and kOptionSecurityFlags;
-    // any other number is refused. Security flags are the kSecurityIgnore* bits, each exempting
-    // exactly its own certificate check; a value the stack cannot honour exactly is refused and
-    // the flags in force stay as they were.
-    bool setOption(int option, std::uint32_t value);
-    // kOptionProxyUsername and kOptionProxyPassword.
-    bool setOption(int option, const Text& value);
+    // This request neither sends nor keeps the stack's own cookies.
+    void disableCookies();
+    // The stack follows no redirect for this request: a redirect is the final response.
+    void disableRedirects();
+    // The kSecurityIgnore* bits, each exempting exactly its own certificate check; a value the
+    // stack cannot honour exactly is refused and the exemptions in force stay as they were.
+    bool setCertificateExemptions(std::uint32_t flags);
+    void setProxyCredentials(const Text& user, const Text& password);
     // Target kAuthTargetServer or kAuthTargetProxy; scheme basic, NTLM, digest or negotiate.
     bool setCredentials(int target, int scheme, const Text& user, const Text& password);
 
@@ -84,7 +85,7 @@ public:
     bool send(const std::uint8_t* body, std::size_t length);
     // Waits until the final response's headers have arrived (redirects that the stack follows
     // and interim responses are passed over). False when the exchange failed before them. The
-    // stack follows at most kMaxAutomaticRedirects redirects (unless kDisableRedirects), never
+    // stack follows at most kMaxAutomaticRedirects redirects (unless disableRedirects), never
     // from HTTPS to HTTP nor to another scheme: such a redirect is the final response.
     bool receiveResponse();
 

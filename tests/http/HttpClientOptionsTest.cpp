@@ -1,4 +1,5 @@
 #include "http/HttpClient.h"
+#include "http/HttpOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
          {10000, 20000, 300000, 5000}},
         {"all given, -1 and 0 without limit", [](HttpClient& c) { return c.setTimeouts(-1, 0, 7, 8); }, true, {0, 0, 7, 8}},
         {"below -1 is refused", [](HttpClient& c) { return c.setTimeouts(-2); }, false, {0, 60000, 30000, 30000}},
-        {"receive through setOption", [](HttpClient& c) { return c.setOption(std::nullopt, platform::kOptionReceiveTimeout, 1234, 4); },
+        {"receive through setOption", [](HttpClient& c) { return c.setOption(std::nullopt, kOptionReceiveTimeout, 1234, 4); },
          true, {0, 60000, 30000, 1234}},
     };
     for (const Case& c : timeoutCases) {
@@ -176,18 +177,21 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
     }
     EXPECT_TRUE(client.setTimeouts(std::nullopt, std::nullopt, std::nullopt, 5000));
     EXPECT_FALSE(client.setTimeouts(-2)) << "below -1";
-    EXPECT_TRUE(client.setOption(std::nullopt, platform::kOptionReceiveTimeout, 5000, 4));
+    EXPECT_TRUE(client.setOption(std::nullopt, kOptionReceiveTimeout, 5000, 4));
     EXPECT_FALSE(client.setOption(std::nullopt, 12345, 1, 4));
-    EXPECT_FALSE(client.setOption(2, platform::kOptionDisableFeature, 2, 4)) << "no request yet";
-    EXPECT_FALSE(client.setOption(1, platform::kOptionDisableFeature, 2, 4));
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 2, 4)) << "no request yet";
+    EXPECT_FALSE(client.setOption(1, kOptionDisableFeature, 2, 4));
     EXPECT_FALSE(client.setCredentials("u", "p")) << "no request yet";
     EXPECT_NE(client.sessionHandle(), nullptr);
     EXPECT_EQ(client.connectionHandle(), nullptr);
     EXPECT_EQ(client.requestHandle(), nullptr);
     ASSERT_TRUE(client.open("GET", server.url("/")));
     EXPECT_NE(client.requestHandle(), nullptr);
-    EXPECT_TRUE(client.setOption(2, platform::kOptionDisableFeature, 2, 4));
-    EXPECT_FALSE(client.setOption(2, platform::kOptionDisableFeature, 2, 2)) << "wrong size";
+    EXPECT_TRUE(client.setOption(2, kOptionDisableFeature, 2, 4));
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 2, 2)) << "wrong size";
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 4, 4)) << "an unknown feature";
+    EXPECT_FALSE(client.setOption(2, 12345, 1, 4)) << "an unknown request option";
+    EXPECT_FALSE(client.setOption(std::nullopt, kOptionSecurityFlags, 0, 4)) << "no session option";
     EXPECT_FALSE(client.setCredentials("u", "p", 0, 4)) << "an unsupported scheme";
     ASSERT_TRUE(client.send());
     EXPECT_EQ(client.responseText(), "ok");

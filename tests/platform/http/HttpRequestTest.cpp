@@ -125,7 +125,7 @@ TEST(HttpRequestTest, CookiesOfTheStackAndSwitchingThemOff) {
     HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", server.port());
     auto fetch = [&](const Text& path, bool cookiesOff) {
         HttpRequest request = HttpRequest::open(connection, "GET", path, false);
-        if (cookiesOff) request.setOption(kOptionDisableFeature, kDisableCookies);
+        if (cookiesOff) request.disableCookies();
         EXPECT_TRUE(request.send(nullptr, 0) && request.receiveResponse()) << path;
         std::string out(100, '\0');
         std::size_t read = 0, available = 0;
@@ -160,15 +160,13 @@ TEST(HttpRequestTest, RefusedInputs) {
     EXPECT_FALSE(HttpRequest::open(HttpConnection(), "GET", "/", false));
     HttpRequest request = HttpRequest::open(connection, "GET", "/", false);
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request.setOption(kOptionDisableFeature, 4));
-    EXPECT_FALSE(request.setOption(12345, 1));
+    EXPECT_FALSE(request.setCertificateExemptions(0x4)) << "an unknown check";
     EXPECT_FALSE(request.setCredentials(kAuthTargetServer, kAuthSchemePassport, "u", "p"));
     EXPECT_FALSE(request.setCredentials(7, kAuthSchemeBasic, "u", "p"));
     std::size_t n = 0;
     EXPECT_FALSE(request.queryDataAvailable(n)) << "nothing sent";
     EXPECT_FALSE(request.readData(&n, 1, n));
     EXPECT_FALSE(session.setTimeouts(-2, 0, 0, 0));
-    EXPECT_FALSE(session.setOption(kOptionSecurityFlags, 0));
     EXPECT_FALSE(session.setTrustedCaFile(""));
 }
 
