@@ -9,8 +9,8 @@
 #include "common/TextTrimAndCase.h"
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
+#include "http/UrlCracker.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/UrlCracker.h"
 #include "platform/text/CodePage.h"
 
 // The object's life cycle and the request cycle: open, send, the response body.
@@ -36,26 +36,26 @@ constexpr std::uint32_t kIgnoreCertErrorFlags = p::kSecurityIgnoreUnknownCa | p:
 HttpClient::HttpClient() { initialise(); }
 
 HttpClient::HttpClient(const HttpClient& other)
-    : connectedHost(other.connectedHost),
-      connectedPort(other.connectedPort),
-      currentUrl(other.currentUrl),
-      currentScheme(other.currentScheme),
-      isPost(other.isPost),
-      receivedLength(0),  // the copy's buffer holds no body
-      contentLength(other.contentLength),
-      rawHeaders(other.rawHeaders),
-      autoDefaultHeaders(other.autoDefaultHeaders),
-      cookieMode(other.cookieMode),
-      cookieJar(other.cookieJar),
-      cookieJarLength(other.cookieJarLength),
-      redirectsDisabled(other.redirectsDisabled),
-      redirectCount(other.redirectCount),
-      proxyCredentialsPending(other.proxyCredentialsPending),
-      pendingProxyUser(other.pendingProxyUser),
-      pendingProxyPassword(other.pendingProxyPassword),
-      ignoreCertErrorsPending(other.ignoreCertErrorsPending),
-      trustedCaFile(other.trustedCaFile) {
-    openSession(other.session ? std::optional<Text>(other.session.userAgent()) : std::nullopt);
+    : connectedHost_(other.connectedHost_),
+      connectedPort_(other.connectedPort_),
+      currentUrl_(other.currentUrl_),
+      currentScheme_(other.currentScheme_),
+      isPost_(other.isPost_),
+      receivedLength_(0),  // the copy's buffer holds no body
+      contentLength_(other.contentLength_),
+      rawHeaders_(other.rawHeaders_),
+      autoDefaultHeaders_(other.autoDefaultHeaders_),
+      cookieMode_(other.cookieMode_),
+      cookieJar_(other.cookieJar_),
+      cookieJarLength_(other.cookieJarLength_),
+      redirectsDisabled_(other.redirectsDisabled_),
+      redirectCount_(other.redirectCount_),
+      proxyCredentialsPending_(other.proxyCredentialsPending_),
+      pendingProxyUser_(other.pendingProxyUser_),
+      pendingProxyPassword_(other.pendingProxyPassword_),
+      ignoreCertErrorsPending_(other.ignoreCertErrorsPending_),
+      trustedCaFile_(other.trustedCaFile_) {
+    openSession(other.session_ ? std::optional<Text>(other.session_.userAgent()) : std::nullopt);
 }
 
 void HttpClient::initialise() {
@@ -68,34 +68,35 @@ HttpClient::~HttpClient() { closeSession(); }
 std::unique_ptr<HttpClient> HttpClient::copy() const { return std::make_unique<HttpClient>(*this); }
 
 void HttpClient::openSession(const std::optional<Text>& userAgent) {
-    session = p::HttpSession::open(userAgent ? *userAgent : Text(kDefaultUserAgent));
-    if (session && !trustedCaFile.empty() && !session.setTrustedCaFile(trustedCaFile)) trustedCaFile.clear();
-    responseBuffer = HeapBlock(kInitialCapacity);
+    session_ = p::HttpSession::open(userAgent ? *userAgent : Text(kDefaultUserAgent));
+    if (session_ && !trustedCaFile_.empty() && !session_.setTrustedCaFile(trustedCaFile_)) trustedCaFile_.clear();
+    responseBuffer_ = HeapBlock(kInitialCapacity);
 }
 
 void HttpClient::closeSession() {
-    request.close();
-    connection.close();
-    session.close();
-    responseBuffer.release();
-    receivedLength = 0;
-    contentLength = 0;
-    connectedPort = 0;
-    redirectsDisabled = false;
-    proxyCredentialsPending = false;
-    rawHeaders.clear();
-    pendingProxyUser.clear();
-    pendingProxyPassword.clear();
-    connectedHost.clear();
-    currentUrl.clear();
+    request_.close();
+    headers_.clear();
+    connection_.close();
+    session_.close();
+    responseBuffer_.release();
+    receivedLength_ = 0;
+    contentLength_ = 0;
+    connectedPort_ = 0;
+    redirectsDisabled_ = false;
+    proxyCredentialsPending_ = false;
+    rawHeaders_.clear();
+    pendingProxyUser_.clear();
+    pendingProxyPassword_.clear();
+    connectedHost_.clear();
+    currentUrl_.clear();
 }
 
 void HttpClient::applyDefaults() {
-    autoDefaultHeaders = true;
-    setCookieModeOf(*this, CookieMode::Platform);
+    autoDefaultHeaders_ = true;
+    cookieMode_ = static_cast<std::int32_t>(CookieMode::Platform);
     // Certificates are checked from the first request on; ignoreCertErrorsOnce asks otherwise.
-    ignoreCertErrorsPending = false;
-    keepJar(*this, CookieJar());
+    ignoreCertErrorsPending_ = false;
+    keepJar(CookieJar());
 }
 
 void HttpClient::resetSession(const std::optional<Text>& userAgent) {
@@ -105,48 +106,49 @@ void HttpClient::resetSession(const std::optional<Text>& userAgent) {
 }
 
 bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
-    if (!session) return false;
-    currentUrl = url;
-    if (currentUrl.size() < 8) {
-        currentUrl = "http://" + currentUrl;
-    } else if (toLowerCase(currentUrl.substr(0, 8)) != "https://" && toLowerCase(currentUrl.substr(0, 7)) != "http://") {
-        currentUrl = "http://" + currentUrl;
+    if (!session_) return false;
+    currentUrl_ = url;
+    if (currentUrl_.size() < 8) {
+        currentUrl_ = "http://" + currentUrl_;
+    } else if (toLowerCase(currentUrl_.substr(0, 8)) != "https://" && toLowerCase(currentUrl_.substr(0, 7)) != "http://") {
+        currentUrl_ = "http://" + currentUrl_;
     }
-    const std::optional<p::CrackedUrl> cracked = p::crackUrl(currentUrl);
+    const std::optional<CrackedUrl> cracked = crackUrl(currentUrl_);
     if (!cracked) return false;
 
-    receivedLength = 0;
-    contentLength = 0;
-    rawHeaders.clear();
-    request.close();
+    receivedLength_ = 0;
+    contentLength_ = 0;
+    rawHeaders_.clear();
+    request_.close();
+    headers_.clear();
 
-    if (!connection || cracked->host != connectedHost || cracked->port != connectedPort) {
-        connection.close();
-        connection = p::HttpConnection::connect(session, cracked->host, cracked->port);
-        if (!connection) return false;
-        connectedHost = cracked->host;
-        connectedPort = cracked->port;
+    if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
+        connection_.close();
+        connection_ = p::HttpConnection::connect(session_, cracked->host, cracked->port);
+        if (!connection_) return false;
+        connectedHost_ = cracked->host;
+        connectedPort_ = cracked->port;
     }
 
     Text verb = "GET";
-    isPost = false;
+    isPost_ = false;
     if (method && !method->empty()) {
         verb = toUpperCase(*method);
-        isPost = verb == "POST";
+        isPost_ = verb == "POST";
     }
     const Text objectName = cracked->path.empty() ? Text("/") : cracked->path + cracked->extra;
-    currentScheme = cracked->scheme;
-    request = p::HttpRequest::open(connection, verb, objectName, cracked->scheme == p::kSchemeHttps);
-    return static_cast<bool>(request);
+    currentScheme_ = cracked->scheme;
+    request_ = p::HttpRequest::open(connection_, verb, objectName, cracked->scheme == p::kSchemeHttps);
+    return static_cast<bool>(request_);
 }
 
 bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<bool> skipEmptyCookies) {
-    if (!request) return false;
+    if (!request_) return false;
     prepareRequest();
     const std::size_t n = body.size();
-    if (autoDefaultHeaders) addDefaultHeaders(n > 0);
-    if (!request.send(body.data(), n)) return false;
-    if (!request.receiveResponse()) return false;
+    if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
+    if (!request_.setHeaders(headers_.lines()) || !request_.send(body.data(), n)) return false;
+    if (!request_.receiveResponse()) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
     followRedirect(skip);
@@ -159,58 +161,57 @@ bool HttpClient::send(std::string_view body, std::optional<bool> skipEmptyCookie
 }
 
 void HttpClient::prepareRequest() {
-    if (proxyCredentialsPending) {
-        request.setOption(p::kOptionProxyUsername, pendingProxyUser);
-        request.setOption(p::kOptionProxyPassword, pendingProxyPassword);
-        proxyCredentialsPending = false;
-        pendingProxyUser.clear();
-        pendingProxyPassword.clear();
+    if (proxyCredentialsPending_) {
+        request_.setProxyCredentials(pendingProxyUser_, pendingProxyPassword_);
+        proxyCredentialsPending_ = false;
+        pendingProxyUser_.clear();
+        pendingProxyPassword_.clear();
     }
     const CookieMode mode = cookieModeOf(*this);
-    if (redirectsDisabled || mode != CookieMode::Platform) {
-        request.setOption(p::kOptionDisableFeature, p::kDisableRedirects);
+    if (redirectsDisabled_ || mode != CookieMode::Platform) {
+        request_.disableRedirects();
     }
-    if (ignoreCertErrorsPending) {
-        request.setOption(p::kOptionSecurityFlags, kIgnoreCertErrorFlags);
-        ignoreCertErrorsPending = false;
+    if (ignoreCertErrorsPending_) {
+        request_.setCertificateExemptions(kIgnoreCertErrorFlags);
+        ignoreCertErrorsPending_ = false;
     }
     if (mode != CookieMode::Platform) {
-        request.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+        request_.disableCookies();
         if (mode == CookieMode::Jar) attachJarCookies();
         if (mode == CookieMode::SharedStore) attachStoredCookies();
     }
 }
 
 bool HttpClient::addDefaultHeaders(bool hasBody) {
-    const std::string_view block = isPost || hasBody ? kHeadersWithContentType : kHeadersWithoutContentType;
-    return request.addHeaders(block, p::kAddHeaderIfNew);
+    const std::string_view block = isPost_ || hasBody ? kHeadersWithContentType : kHeadersWithoutContentType;
+    return addHeaderLines(block, kAddHeaderIfNew);
 }
 
 bool HttpClient::readResponseHeaders(std::optional<bool> skipEmptyCookies) {
-    const std::optional<Text> headers = request.rawHeaders();
+    const std::optional<Text> headers = request_.rawHeaders();
     if (!headers || headers->empty()) {
-        contentLength = -1;
+        contentLength_ = -1;
         return false;
     }
-    rawHeaders = *headers;
-    contentLength = announcedContentLength(rawHeaders);
+    rawHeaders_ = *headers;
+    contentLength_ = announcedContentLength(rawHeaders_);
     if (cookieModeOf(*this) == CookieMode::Jar) jarResponseCookies(skipEmptyCookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) storeResponseCookies(skipEmptyCookies);
     return true;
 }
 
 bool HttpClient::readBody() {
-    if (!request || contentLength == 0) return false;
-    if (receivedLength != 0) return true;
+    if (!request_ || contentLength_ == 0) return false;
+    if (receivedLength_ != 0) return true;
     // A negative length other than -1 is as good as none.
-    const bool unknown = contentLength < 0;
-    const auto announced = static_cast<std::size_t>(unknown ? 0 : contentLength);
+    const bool unknown = contentLength_ < 0;
+    const auto announced = static_cast<std::size_t>(unknown ? 0 : contentLength_);
     std::size_t capacity = unknown ? kInitialCapacity : std::min(announced, kLargeStep);
-    if (!responseBuffer.resize(capacity)) return false;
+    if (!responseBuffer_.resize(capacity)) return false;
     std::size_t total = 0;
     for (;;) {
         std::size_t available = 0;
-        if (!request.queryDataAvailable(available) || available == 0) break;
+        if (!request_.queryDataAvailable(available) || available == 0) break;
         // receivedLength is 32 bits: a longer body ends there.
         constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
         if (total >= kMost) break;
@@ -225,43 +226,45 @@ bool HttpClient::readBody() {
             } else {
                 grown = announced;
             }
-            if (!responseBuffer.resize(grown)) break;
+            if (!responseBuffer_.resize(grown)) break;
             capacity = grown;
         }
         std::size_t read = 0;
-        if (!request.readData(responseBuffer.data() + total, std::min(capacity, kMost) - total, read) || read == 0) break;
+        if (!request_.readData(responseBuffer_.data() + total, std::min(capacity, kMost) - total, read) || read == 0) break;
         total += read;
     }
-    receivedLength = static_cast<std::int32_t>(total);
+    receivedLength_ = static_cast<std::int32_t>(total);
     return true;
 }
 
 ByteArray HttpClient::responseBytes() {
     if (!readBody()) return {};
-    return ByteArray(responseBuffer.data(), responseBuffer.data() + receivedLength);
+    return ByteArray(responseBuffer_.data(), responseBuffer_.data() + receivedLength_);
 }
 
 // The two texts are made from the buffer itself, without a byte array in between.
 Text HttpClient::responseRawText() {
     if (!readBody()) return {};
-    const auto* bytes = reinterpret_cast<const char*>(responseBuffer.data());
-    return Text(bytes, std::find(bytes, bytes + receivedLength, '\0'));
+    const auto* bytes = reinterpret_cast<const char*>(responseBuffer_.data());
+    return Text(bytes, std::find(bytes, bytes + receivedLength_, '\0'));
 }
 
 Text HttpClient::responseText() {
-    if (!readBody() || receivedLength < 1) return {};
-    const std::string_view body(reinterpret_cast<const char*>(responseBuffer.data()), static_cast<std::size_t>(receivedLength));
+    if (!readBody() || receivedLength_ < 1) return {};
+    const std::string_view body(reinterpret_cast<const char*>(responseBuffer_.data()), static_cast<std::size_t>(receivedLength_));
     Text text = p::utf8ToGbkBytes(body);
     if (const std::size_t zero = text.find('\0'); zero != Text::npos) text.resize(zero);
     return text;
 }
 
+TransferCause HttpClient::failureCause() const { return request_ ? request_.failure() : TransferCause::None; }
+
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
-    if (!request || name.empty()) return false;
+    if (!request_ || name.empty()) return false;
     if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {
-        request.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+        request_.disableCookies();
     }
-    return request.addHeaders(name + ":" + value, modifiers.value_or(kAddOrReplace));
+    return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }
 
 bool HttpClient::setContentType(const std::optional<Text>& value) {

@@ -7,12 +7,18 @@
 #include <string_view>
 
 #include "common/Text.h"
+#include "http/RequestHeaders.h"
 #include "platform/system/HeapBlock.h"
 #include "platform/http/HttpConnection.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpSession.h"
 
 namespace vd {
+
+class CookieJar;
+
+// Why an exchange got no full reply, as the HTTP stack tells it.
+using TransferCause = platform::ExchangeFailure;
 
 // The request object over the HTTP stack: a session, the connection to the last host, the
 // current request and the last response. It adds a scheme to bare URLs, a block of default
@@ -30,112 +36,137 @@ public:
     HttpClient(const HttpClient& other);
     HttpClient& operator=(const HttpClient&) = delete;
 
-    virtual ~HttpClient();
-    virtual std::unique_ptr<HttpClient> copy() const;
-    virtual void openSession(const std::optional<Text>& userAgent = std::nullopt);
-    virtual void closeSession();
-    virtual void applyDefaults();
-    virtual void jarResponseCookies(std::optional<bool> skipEmptyCookies = std::nullopt);
-    virtual void storeResponseCookies(std::optional<bool> skipEmptyCookies = std::nullopt);
-    virtual bool storeCookies(const Text& cookies);
-    virtual bool attachJarCookies();
-    virtual bool attachStoredCookies();
-    virtual bool addDefaultHeaders(bool hasBody);
-    virtual void prepareRequest();
-    virtual bool readResponseHeaders(std::optional<bool> skipEmptyCookies = std::nullopt);
-    virtual void followRedirect(std::optional<bool> skipEmptyCookies = std::nullopt);
+    ~HttpClient();
+    std::unique_ptr<HttpClient> copy() const;
+    void openSession(const std::optional<Text>& userAgent = std::nullopt);
+    void closeSession();
+    void applyDefaults();
+    void jarResponseCookies(std::optional<bool> skipEmptyCookies = std::nullopt);
+    void storeResponseCookies(std::optional<bool> skipEmptyCookies = std::nullopt);
+    bool storeCookies(const Text& cookies);
+    bool attachJarCookies();
+    bool attachStoredCookies();
+    bool addDefaultHeaders(bool hasBody);
+    void prepareRequest();
+    bool readResponseHeaders(std::optional<bool> skipEmptyCookies = std::nullopt);
+    void followRedirect(std::optional<bool> skipEmptyCookies = std::nullopt);
     // With a handle given, the object takes it over (the one it held before is closed).
     // The result is the field's handle, nullptr when there is none.
-    virtual platform::HttpSession* sessionHandle(std::optional<platform::HttpSession> handle = std::nullopt);
-    virtual platform::HttpConnection* connectionHandle(std::optional<platform::HttpConnection> handle = std::nullopt);
-    virtual platform::HttpRequest* requestHandle(std::optional<platform::HttpRequest> handle = std::nullopt);
-    virtual void setAutoDefaultHeaders(std::optional<bool> on = std::nullopt);
-    virtual void setCookieMode(std::optional<int> mode = std::nullopt);
-    virtual void resetSession(const std::optional<Text>& userAgent = std::nullopt);
-    virtual bool open(const std::optional<Text>& method, const Text& url);
-    virtual bool sendBytes(std::span<const std::uint8_t> body = {}, std::optional<bool> skipEmptyCookies = std::nullopt);
+    platform::HttpSession* sessionHandle(std::optional<platform::HttpSession> handle = std::nullopt);
+    platform::HttpConnection* connectionHandle(std::optional<platform::HttpConnection> handle = std::nullopt);
+    platform::HttpRequest* requestHandle(std::optional<platform::HttpRequest> handle = std::nullopt);
+    void setAutoDefaultHeaders(std::optional<bool> on = std::nullopt);
+    void setCookieMode(std::optional<int> mode = std::nullopt);
+    void resetSession(const std::optional<Text>& userAgent = std::nullopt);
+    bool open(const std::optional<Text>& method, const Text& url);
+    bool sendBytes(std::span<const std::uint8_t> body = {}, std::optional<bool> skipEmptyCookies = std::nullopt);
     // The body text's own bytes, unconverted.
-    virtual bool send(std::string_view body = {}, std::optional<bool> skipEmptyCookies = std::nullopt);
-    virtual ByteArray responseBytes();
-    virtual Text responseRawText();
+    bool send(std::string_view body = {}, std::optional<bool> skipEmptyCookies = std::nullopt);
+    ByteArray responseBytes();
+    Text responseRawText();
     // The body decoded from UTF-8; the empty text when the exchange failed.
-    virtual Text responseText();
-    virtual int statusCode();
-    virtual Text statusText();
-    virtual Text responseHeaders();
-    virtual Text responseHeader(const Text& name);
-    virtual Text responseCookies();
-    virtual Text responseCookie(const Text& name);
-    virtual Text redirectLocation(std::optional<bool> resolve = std::nullopt);
-    virtual bool setTimeouts(std::optional<int> resolveMs = std::nullopt, std::optional<int> connectMs = std::nullopt,
+    Text responseText();
+    // Why the last exchange failed (read after the response operations: a body cut short counts);
+    // None when it was answered in full or nothing has been sent.
+    TransferCause failureCause() const;
+    int statusCode();
+    Text statusText();
+    Text responseHeaders();
+    Text responseHeader(const Text& name);
+    Text responseCookies();
+    Text responseCookie(const Text& name);
+    Text redirectLocation(std::optional<bool> resolve = std::nullopt);
+    bool setTimeouts(std::optional<int> resolveMs = std::nullopt, std::optional<int> connectMs = std::nullopt,
                              std::optional<int> sendMs = std::nullopt, std::optional<int> receiveMs = std::nullopt);
-    virtual bool setProxy(const std::optional<Text>& server = std::nullopt, const std::optional<Text>& user = std::nullopt,
+    bool setProxy(const std::optional<Text>& server = std::nullopt, const std::optional<Text>& user = std::nullopt,
                           const std::optional<Text>& password = std::nullopt);
-    virtual bool setCredentials(const Text& user, const Text& password, std::optional<int> target = std::nullopt,
+    bool setCredentials(const Text& user, const Text& password, std::optional<int> target = std::nullopt,
                                 std::optional<int> scheme = std::nullopt);
-    virtual bool setOption(std::optional<int> target, int option, std::int32_t value, int size);
-    virtual void setFollowRedirects(std::optional<int> on = std::nullopt);
-    virtual bool setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers = std::nullopt);
-    virtual bool removeHeader(const Text& name);
-    virtual bool setCookieHeader(const Text& cookies);
-    virtual bool setUserAgent(const std::optional<Text>& value = std::nullopt);
-    virtual bool setReferer(const std::optional<Text>& value = std::nullopt);
-    virtual bool setAccept(const std::optional<Text>& value = std::nullopt);
-    virtual bool setAcceptLanguage(const std::optional<Text>& value = std::nullopt);
-    virtual bool setContentType(const std::optional<Text>& value = std::nullopt);
-    virtual bool setAjaxHeader();
-    virtual bool setForwardedFor(const Text& address);
-    virtual Text cookieJarText(const std::optional<Text>& cookies = std::nullopt);
-    virtual Text jarCookie(const Text& name, std::optional<bool> withName = std::nullopt);
-    virtual bool mergeIntoJar(const Text& cookies);
-    virtual bool removeFromJar(const Text& names);
+    bool setOption(std::optional<int> target, int option, std::int32_t value, int size);
+    void setFollowRedirects(std::optional<int> on = std::nullopt);
+    bool setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers = std::nullopt);
+    bool removeHeader(const Text& name);
+    bool setCookieHeader(const Text& cookies);
+    bool setUserAgent(const std::optional<Text>& value = std::nullopt);
+    bool setReferer(const std::optional<Text>& value = std::nullopt);
+    bool setAccept(const std::optional<Text>& value = std::nullopt);
+    bool setAcceptLanguage(const std::optional<Text>& value = std::nullopt);
+    bool setContentType(const std::optional<Text>& value = std::nullopt);
+    bool setAjaxHeader();
+    bool setForwardedFor(const Text& address);
+    Text cookieJarText(const std::optional<Text>& cookies = std::nullopt);
+    Text jarCookie(const Text& name, std::optional<bool> withName = std::nullopt);
+    bool mergeIntoJar(const Text& cookies);
+    bool removeFromJar(const Text& names);
 
     // The next request, and only that one, goes out exempted from the four certificate checks
     // of the security flags (authority, key usage, name, dates); the certificate's signatures
     // are still verified. Certificates are otherwise verified in full on every request.
-    virtual void ignoreCertErrorsOnce();
+    void ignoreCertErrorsOnce();
     // Certificate authorities of a PEM file trusted beside the system's trust store, for this
     // session and the sessions it opens later. False when there is no session or the file
     // holds no certificate (no extra authority is then trusted).
-    virtual bool setTrustedCaFile(const Text& path);
+    bool setTrustedCaFile(const Text& path);
 
     // The one operation that may be called from another thread while an exchange runs: that
     // exchange fails at once (as if the connection dropped), and so does every later one until
     // resetSession. For a program that ends without waiting for a reply.
     void abortTransfer() const;
 
-    // The object's state, in the order of its layout.
-    platform::HttpSession session;
-    platform::HttpConnection connection;
-    platform::HttpRequest request;
-    Text connectedHost;
-    std::int32_t connectedPort = 0;
-    Text currentUrl;
-    std::int32_t currentScheme = 0;
-    bool isPost = false;
-    HeapBlock responseBuffer;
-    std::int32_t receivedLength = 0;
-    std::int32_t contentLength = 0;
-    Text rawHeaders;
-    bool autoDefaultHeaders = false;
-    std::int32_t cookieMode = 0;
-    Text cookieJar;
-    std::int32_t cookieJarLength = 0;
-    bool redirectsDisabled = false;
-    std::int32_t redirectCount = 0;
-    bool proxyCredentialsPending = false;
-    Text pendingProxyUser;
-    Text pendingProxyPassword;
-    bool ignoreCertErrorsPending = false;
-    // Added after the layout: the PEM file given to setTrustedCaFile, applied to every session
-    // the object opens.
-    Text trustedCaFile;
+    // Reading the object's state.
+    const Text& currentUrl() const { return currentUrl_; }
+    int currentScheme() const { return currentScheme_; }
+    // The receive buffer, which keeps its size from one body to the next.
+    const HeapBlock& responseBuffer() const { return responseBuffer_; }
+    // Bytes of the last body in the buffer; the length the response announced (-1: none, 0: no body).
+    std::int32_t receivedLength() const { return receivedLength_; }
+    std::int32_t contentLength() const { return contentLength_; }
+    bool autoDefaultHeaders() const { return autoDefaultHeaders_; }
+    std::int32_t cookieMode() const { return cookieMode_; }
+    // The jar as kept: "; " then every "name=value; ".
+    const Text& cookieJar() const { return cookieJar_; }
+    std::int32_t cookieJarLength() const { return cookieJarLength_; }
+    bool redirectsDisabled() const { return redirectsDisabled_; }
+    // Redirects followed by the object in a row so far.
+    std::int32_t redirectCount() const { return redirectCount_; }
+    bool proxyCredentialsPending() const { return proxyCredentialsPending_; }
+    bool ignoreCertErrorsPending() const { return ignoreCertErrorsPending_; }
+    // The PEM file given to setTrustedCaFile, applied to every session the object opens.
+    const Text& trustedCaFile() const { return trustedCaFile_; }
 
 private:
     void initialise();
     // Takes the body from the stack into responseBuffer once; false when there is none to take.
     bool readBody();
     Text readHeaderQuery(bool statusCodeWanted);
+    void keepJar(const CookieJar& jar);
+    // Header lines for the current request; false without one.
+    bool addHeaderLines(std::string_view lines, std::uint32_t modifiers) { return request_ && headers_.add(lines, modifiers); }
+
+    platform::HttpSession session_;
+    platform::HttpConnection connection_;
+    platform::HttpRequest request_;
+    RequestHeaders headers_;  // of request_
+    Text connectedHost_;
+    std::int32_t connectedPort_ = 0;
+    Text currentUrl_;
+    std::int32_t currentScheme_ = 0;
+    bool isPost_ = false;
+    HeapBlock responseBuffer_;
+    std::int32_t receivedLength_ = 0;
+    std::int32_t contentLength_ = 0;
+    Text rawHeaders_;
+    bool autoDefaultHeaders_ = false;
+    std::int32_t cookieMode_ = 0;
+    Text cookieJar_;
+    std::int32_t cookieJarLength_ = 0;
+    bool redirectsDisabled_ = false;
+    std::int32_t redirectCount_ = 0;
+    bool proxyCredentialsPending_ = false;
+    Text pendingProxyUser_;
+    Text pendingProxyPassword_;
+    bool ignoreCertErrorsPending_ = false;
+    Text trustedCaFile_;
 };
 
 }  // namespace vd

@@ -2,6 +2,6 @@
 
 namespace vd {
 
-void HttpClient::abortTransfer() const { session.abandonTransfers(); }
+void HttpClient::abortTransfer() const { session_.abandonTransfers(); }
 
 }  // namespace vd

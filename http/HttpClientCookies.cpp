@@ -9,7 +9,7 @@
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 
 // The three ways of keeping cookies: the stack's, the object's jar, the shared store.
 namespace vd {
@@ -17,27 +17,32 @@ namespace vd {
 namespace p = vd::platform;
 using namespace vd::httpclient;
 
+void HttpClient::keepJar(const CookieJar& jar) {
+    cookieJar_ = jar.text();
+    cookieJarLength_ = jar.recordedLength();
+}
+
 void HttpClient::setCookieMode(std::optional<int> mode) {
     const int m = mode.value_or(static_cast<int>(CookieMode::Jar));
     const bool known = m >= static_cast<int>(CookieMode::Platform) && m <= static_cast<int>(CookieMode::SharedStore);
-    setCookieModeOf(*this, known ? static_cast<CookieMode>(m) : CookieMode::Platform);
+    cookieMode_ = static_cast<std::int32_t>(known ? m : static_cast<int>(CookieMode::Platform));
 }
 
 void HttpClient::jarResponseCookies(std::optional<bool>) {
     CookieJar jar = jarOf(*this);
-    for (const Text& item : setCookieItems(rawHeaders)) jar.takeResponseItem(item);
-    keepJar(*this, jar);
+    for (const Text& item : setCookieItems(rawHeaders_)) jar.takeResponseItem(item);
+    keepJar(jar);
 }
 
 void HttpClient::storeResponseCookies(std::optional<bool> skipEmptyCookies) {
     const bool skip = skipEmptyCookies.value_or(false);
-    for (const Text& item : setCookieItems(rawHeaders)) {
+    for (const Text& item : setCookieItems(rawHeaders_)) {
         const int equals = findText(item, "=");
         if (equals == -1) continue;
         const Text name = leftOfText(item, equals - 1);
         const Text value = marksDeletedCookie(item) ? Text() : middleOfText(item, equals + 1, textLength(item) - equals - 1);
         if (skip && trimStart(value).empty()) continue;
-        p::setStoredCookie(currentUrl, name, value);
+        setStoredCookie(currentUrl_, name, value);
     }
 }
 
@@ -48,31 +53,31 @@ bool HttpClient::storeCookies(const Text& cookies) {
         const Text part = trimStart(piece);
         const int equals = findText(part, "=");
         if (equals == -1) continue;
-        p::setStoredCookie(currentUrl, leftOfText(part, equals - 1), middleOfText(part, equals + 1, textLength(part)));
+        setStoredCookie(currentUrl_, leftOfText(part, equals - 1), middleOfText(part, equals + 1, textLength(part)));
         stored = true;
     }
     return stored;
 }
 
-bool HttpClient::attachJarCookies() { return request.addHeaders("Cookie:" + jarOf(*this).inner(), kAddOrReplace); }
+bool HttpClient::attachJarCookies() { return addHeaderLines("Cookie:" + jarOf(*this).inner(), kAddOrReplace); }
 
 bool HttpClient::attachStoredCookies() {
-    const Text cookies = p::storedCookies(currentUrl);
+    const Text cookies = storedCookies(currentUrl_);
     if (cookies.empty()) return false;
-    return request.addHeaders("Cookie:" + cookies, kAddOrReplace);
+    return addHeaderLines("Cookie:" + cookies, kAddOrReplace);
 }
 
 bool HttpClient::setCookieHeader(const Text& cookies) {
     if (cookieModeOf(*this) == CookieMode::Jar) return mergeIntoJar(cookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) return storeCookies(cookies);
-    if (!request) return false;
-    request.setOption(p::kOptionDisableFeature, p::kDisableCookies);
+    if (!request_) return false;
+    request_.disableCookies();
     return setHeader("Cookie", cookies);
 }
 
 Text HttpClient::cookieJarText(const std::optional<Text>& cookies) {
     if (!cookies) return jarOf(*this).inner();
-    keepJar(*this, CookieJar::fromCookies(*cookies));
+    keepJar(CookieJar::fromCookies(*cookies));
     return *cookies;
 }
 
@@ -83,21 +88,21 @@ Text HttpClient::jarCookie(const Text& name, std::optional<bool> withName) {
 bool HttpClient::mergeIntoJar(const Text& cookies) {
     CookieJar jar = jarOf(*this);
     if (!jar.merge(cookies)) return false;
-    keepJar(*this, jar);
+    keepJar(jar);
     return true;
 }
 
 bool HttpClient::removeFromJar(const Text& names) {
     CookieJar jar = jarOf(*this);
     if (!jar.remove(names)) return false;
-    keepJar(*this, jar);
+    keepJar(jar);
     return true;
 }
 
 Text HttpClient::responseCookies() {
-    if (rawHeaders.empty()) return {};
+    if (rawHeaders_.empty()) return {};
     Text collected;
-    for (const Text& item : setCookieItems(rawHeaders)) {
+    for (const Text& item : setCookieItems(rawHeaders_)) {
         if (!marksDeletedCookie(item)) collected += item + " ";
     }
     if (!collected.empty()) collected.resize(collected.size() - std::min<std::size_t>(2, collected.size()));
@@ -105,8 +110,8 @@ Text HttpClient::responseCookies() {
 }
 
 Text HttpClient::responseCookie(const Text& name) {
-    if (rawHeaders.empty()) return {};
-    return literalSetCookieValue(rawHeaders, name);
+    if (rawHeaders_.empty()) return {};
+    return literalSetCookieValue(rawHeaders_, name);
 }
 
 }  // namespace vd

@@ -27,50 +27,50 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 }  // namespace
 
 Text HttpClient::readHeaderQuery(bool statusCodeWanted) {
-    if (!request) return {};
-    return (statusCodeWanted ? request.statusCode() : request.statusText()).value_or(Text());
+    if (!request_) return {};
+    return (statusCodeWanted ? request_.statusCode() : request_.statusText()).value_or(Text());
 }
 
 int HttpClient::statusCode() { return std::max(0, leadingInteger(readHeaderQuery(true))); }
 
 Text HttpClient::statusText() { return readHeaderQuery(false); }
 
-Text HttpClient::responseHeaders() { return rawHeaders; }
+Text HttpClient::responseHeaders() { return rawHeaders_; }
 
 Text HttpClient::responseHeader(const Text& name) {
-    if (rawHeaders.empty()) return {};
-    const std::optional<std::string_view> value = HeaderBlock(rawHeaders).value(name);
+    if (rawHeaders_.empty()) return {};
+    const std::optional<std::string_view> value = HeaderBlock(rawHeaders_).value(name);
     // A last line without its line end holds no complete header.
-    if (!value || value->data() + value->size() == rawHeaders.data() + rawHeaders.size()) return {};
+    if (!value || value->data() + value->size() == rawHeaders_.data() + rawHeaders_.size()) return {};
     return trimStart(*value);
 }
 
 Text HttpClient::redirectLocation(std::optional<bool> resolve) {
-    if (rawHeaders.empty()) return {};
-    Text location = locationHeaderValue(rawHeaders);
+    if (rawHeaders_.empty()) return {};
+    Text location = locationHeaderValue(rawHeaders_);
     if (location.empty() || !resolve.value_or(false)) return location;
     if (location.front() == '/') {
-        const bool ipv6 = connectedHost.find(':') != Text::npos;
-        const Text host = ipv6 ? "[" + connectedHost + "]" : connectedHost;
-        return (currentScheme == p::kSchemeHttps ? "https://" : "http://") + host + ":" + numberToText(connectedPort) +
+        const bool ipv6 = connectedHost_.find(':') != Text::npos;
+        const Text host = ipv6 ? "[" + connectedHost_ + "]" : connectedHost_;
+        return (currentScheme_ == p::kSchemeHttps ? "https://" : "http://") + host + ":" + numberToText(connectedPort_) +
                location;
     }
     const Text lower = toLowerCase(location);
     if (startsWith(lower, "http://") || startsWith(lower, "https://")) return location;
-    const int lastSlash = findTextReverse(currentUrl, "/");
-    if (lastSlash == -1) return currentUrl + "/" + location;
-    return leftOfText(currentUrl, lastSlash) + location;
+    const int lastSlash = findTextReverse(currentUrl_, "/");
+    if (lastSlash == -1) return currentUrl_ + "/" + location;
+    return leftOfText(currentUrl_, lastSlash) + location;
 }
 
 void HttpClient::followRedirect(std::optional<bool> skipEmptyCookies) {
-    if (cookieModeOf(*this) == CookieMode::Platform || redirectsDisabled) return;
+    if (cookieModeOf(*this) == CookieMode::Platform || redirectsDisabled_) return;
     const Text location = redirectLocation(true);
     if (location.empty()) {
-        redirectCount = 0;
+        redirectCount_ = 0;
         return;
     }
-    if (++redirectCount > kRedirectLimit) {
-        redirectCount = 0;
+    if (++redirectCount_ > kRedirectLimit) {
+        redirectCount_ = 0;
         return;
     }
     open(std::nullopt, location);

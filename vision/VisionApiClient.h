@@ -16,7 +16,8 @@ inline constexpr std::string_view kGeneralTextPath = "/rest/2.0/ocr/v1/general_b
 inline constexpr std::string_view kLicensePlatePath = "/rest/2.0/ocr/v1/license_plate";
 
 // The client of the cloud vision service. Every operation is one synchronous HTTPS exchange through
-// `http` and returns the reply text (GBK), the empty text when nothing was received.
+// `http` and returns the reply text (GBK), the empty text when nothing was received; transportCause()
+// then tells why the reply is missing or cut short.
 class VisionApiClient {
 public:
     // The built-in host, keys and the system's trusted certificates (and visionTrustedCaFile(), when set).
@@ -42,6 +43,9 @@ public:
     // May be called from another thread while an exchange runs: it ends with the empty reply at
     // once, and so do later ones (HttpClient::abortTransfer).
     void abortTransfer() const { http.abortTransfer(); }
+
+    // Why the last operation's exchange got no full reply; None when it was answered.
+    TransferCause transportCause() const { return http.failureCause(); }
 
     // "https://" + host + path.
     Text endpointUrl(std::string_view path) const;

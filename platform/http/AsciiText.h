@@ -11,6 +11,8 @@ char lowerAscii(char c);
 std::string lowerAscii(std::string_view s);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// RFC 9110 5.6.2: a non-empty run of token characters.
+bool isToken(std::string_view s);
 // Without leading and trailing blanks and tabs.
 std::string_view trimBlanks(std::string_view s);
 

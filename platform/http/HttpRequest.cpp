@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <openssl/x509_vfy.h>
+
 #include "platform/http/AsciiText.h"
 #include "platform/http/CertificateExemptions.h"
 #include "platform/http/CurlHandles.h"
@@ -20,17 +22,6 @@ namespace detail {
 namespace {
 
 long long monotonicMs() { return monotonicMilliseconds(); }
-
-// RFC 9110 5.6.2: token characters.
-bool isToken(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F) return false;
-        if (std::strchr("\"(),/:;<=>?@[\\]{}", c) != nullptr) return false;
-    }
-    return true;
-}
 
 std::string percentEncodeUnsafe(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -49,14 +40,33 @@ std::string percentEncodeUnsafe(std::string_view utf8) {
     return out;
 }
 
-ExchangeFailure failureOf(CURLcode code) {
+// Why the server's certificate was refused, from the verification result of its chain. libcurl
+// checks the name itself after a chain that verified and records a refused name as "unspecified".
+ExchangeFailure certificateFailureOf(long verifyResult) {
+    switch (verifyResult) {
+    case X509_V_OK:
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH: return ExchangeFailure::CertificateWrongHost;
+    case X509_V_ERR_CERT_HAS_EXPIRED: return ExchangeFailure::CertificateExpired;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED: return ExchangeFailure::CertificateUnknownIssuer;
+    default: return ExchangeFailure::CertificateUntrusted;
+    }
+}
+
+ExchangeFailure failureOf(CURLcode code, long verifyResult) {
     switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION: return certificateFailureOf(verifyResult);
     case CURLE_OK: return ExchangeFailure::None;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return ExchangeFailure::Resolve;
     case CURLE_COULDNT_CONNECT: return ExchangeFailure::Connect;
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
@@ -77,10 +87,7 @@ ExchangeFailure failureOf(CURLcode code) {
 
 constexpr std::size_t kMostRedirectBodySkipped = 1048576;
 
-struct Header {
-    Text name;
-    Text value;  // everything after the colon, as given
-};
+using Header = RequestHeader;
 
 }  // namespace
 
@@ -113,6 +120,7 @@ struct Exchange {
     bool added = false;
     bool done = false;
     CURLcode result = CURLE_OK;
+    long verifyResult = 0;  // of the server's certificate chain, when it was refused
     long long lastActivity = 0;
     bool connected = false;
     // Until a socket is opened the name is being resolved, then the connection is being made.
@@ -205,6 +213,7 @@ struct RequestState : RequestOptions, Exchange {
     void onDone(CURLcode code) {
         done = true;
         result = code;
+        if (code == CURLE_PEER_FAILED_VERIFICATION) curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
         if (!followUrl.empty() && (code == CURLE_OK || (code == CURLE_WRITE_ERROR && redirectBodyAbandoned))) {
             followRedirect();
             return;
@@ -588,80 +597,33 @@ HttpRequest HttpRequest::open(const HttpConnection& connection, const Text& verb
     return request;
 }
 
-bool HttpRequest::addHeaders(std::string_view lines, std::uint32_t modifiers) {
+bool HttpRequest::setHeaders(std::vector<RequestHeader> headers) {
     if (!state_) return false;
-    auto& headers = state_->headers;
-    bool all = true;
-    bool any = false;
-    while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        std::string_view line = lines.substr(0, end);
-        lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        any = true;
-        const std::size_t colon = line.find(':');
-        const std::string_view name = detail::trimBlanks(line.substr(0, colon));
-        if (colon == std::string_view::npos || !detail::isToken(name)) {
-            all = false;
-            continue;
-        }
-        const Text value(line.substr(colon + 1));
-        const bool emptyValue = detail::trimBlanks(value).empty();
-        auto existing = std::find_if(headers.begin(), headers.end(),
-                                     [&](const detail::Header& h) { return detail::equalsIgnoringCase(h.name, name); });
-        if (modifiers & kAddHeaderReplace) {
-            if (existing != headers.end()) {
-                if (emptyValue) {
-                    headers.erase(existing);
-                } else {
-                    existing->value = value;
-                }
-            } else if (modifiers & kAddHeaderAdd) {
-                if (!emptyValue) headers.push_back({Text(name), value});
-            } else {
-                all = false;
-            }
-        } else if (modifiers & kAddHeaderIfNew) {
-            if (existing != headers.end()) {
-                all = false;
-            } else {
-                headers.push_back({Text(name), value});
-            }
-        } else if ((modifiers & (kAddHeaderCoalesceWithComma | kAddHeaderCoalesceWithSemicolon)) &&
-                   existing != headers.end()) {
-            existing->value += (modifiers & kAddHeaderCoalesceWithComma) ? ", " : "; ";
-            existing->value += detail::trimBlanks(value);
-        } else {
-            headers.push_back({Text(name), value});
-        }
+    for (const RequestHeader& h : headers) {
+        if (!detail::isToken(h.name)) return false;
     }
-    return all && any;
+    state_->headers = std::move(headers);
+    return true;
 }
 
-bool HttpRequest::setOption(int option, std::uint32_t value) {
-    if (!state_) return false;
-    switch (option) {
-    case kOptionDisableFeature:
-        if (value & ~(kDisableCookies | kDisableRedirects)) return false;
-        if (value & kDisableCookies) state_->cookiesDisabled = true;
-        if (value & kDisableRedirects) state_->redirectsDisabled = true;
-        return true;
-    case kOptionSecurityFlags:
-        if (!detail::certificateExemptionsSupported(value)) return false;
-        state_->securityFlags = value;
-        return true;
-    default: return false;
-    }
+void HttpRequest::disableCookies() {
+    if (state_) state_->cookiesDisabled = true;
 }
 
-bool HttpRequest::setOption(int option, const Text& value) {
-    if (!state_) return false;
-    switch (option) {
-    case kOptionProxyUsername: state_->proxyUser = value; return true;
-    case kOptionProxyPassword: state_->proxyPassword = value; return true;
-    default: return false;
-    }
+void HttpRequest::disableRedirects() {
+    if (state_) state_->redirectsDisabled = true;
+}
+
+bool HttpRequest::setCertificateExemptions(std::uint32_t flags) {
+    if (!state_ || !detail::certificateExemptionsSupported(flags)) return false;
+    state_->securityFlags = flags;
+    return true;
+}
+
+void HttpRequest::setProxyCredentials(const Text& user, const Text& password) {
+    if (!state_) return;
+    state_->proxyUser = user;
+    state_->proxyPassword = password;
 }
 
 bool HttpRequest::setCredentials(int target, int scheme, const Text& user, const Text& password) {
@@ -778,7 +740,7 @@ bool HttpRequest::readData(void* buffer, std::size_t room, std::size_t& read) {
 }
 
 ExchangeFailure HttpRequest::failure() const {
-    return state_ ? detail::failureOf(state_->result) : ExchangeFailure::None;
+    return state_ ? detail::failureOf(state_->result, state_->verifyResult) : ExchangeFailure::None;
 }
 
 }  // namespace vd::platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/Text.h"
 
@@ -17,7 +18,13 @@ enum class ExchangeFailure {
     None,     // no exchange yet, or it has gone well so far
     Resolve,  // the host name could not be resolved
     Connect,  // no connection could be made
-    Tls,      // the TLS handshake or the server's certificate failed
+    Tls,      // the TLS handshake failed
+    // The server's certificate was not trusted: it has expired, its issuer is not trusted (also a
+    // self-signed one), it names another host, or for another reason.
+    CertificateExpired,
+    CertificateUnknownIssuer,
+    CertificateWrongHost,
+    CertificateUntrusted,
     Timeout,  // a step took longer than the session's timeouts allow
     Dropped,  // the connection ended before the response was complete
     Aborted,  // the session abandoned its transfers
@@ -27,6 +34,12 @@ enum class ExchangeFailure {
 namespace detail {
 struct RequestState;
 }
+
+// One header line of a request.
+struct RequestHeader {
+    Text name;
+    Text value;  // everything after the colon, as given
+};
 
 // One HTTP/1.1 request on a connection and its response. Life cycle: open, headers and options,
 // send, receiveResponse, then the response's headers and its body in pieces
@@ -52,20 +65,18 @@ public:
     explicit operator bool() const { return state_ != nullptr; }
     void close();
 
-    // Header lines "Name:value" separated by CR LF. Without kAddHeaderReplace, kAddHeaderIfNew
-    // or a coalescing modifier a line is added (also beside one of the same name). IfNew refuses
-    // a name already present; Replace replaces the first header of the name, or removes it when
-    // the value is empty, and fails when there is none unless kAddHeaderAdd is also given (which
-    // then adds a line with a value and nothing for an empty one).
-    // True when every line was taken.
-    bool addHeaders(std::string_view lines, std::uint32_t modifiers);
-    // kOptionDisableFeature (kDisableCookies, kDisableRedirects) and kOptionSecurityFlags;
-    // any other number is refused. Security flags are the kSecurityIgnore* bits, each exempting
-    // exactly its own certificate check; a value the stack cannot honour exactly is refused and
-    // the flags in force stay as they were.
-    bool setOption(int option, std::uint32_t value);
-    // kOptionProxyUsername and kOptionProxyPassword.
-    bool setOption(int option, const Text& value);
+    // The request's own header lines, in this order, in place of any given before; a line with
+    // a blank value goes out as the name alone. False, and none taken, when a name is not an
+    // HTTP token.
+    bool setHeaders(std::vector<RequestHeader> headers);
+    // This request neither sends nor keeps the stack's own cookies.
+    void disableCookies();
+    // The stack follows no redirect for this request: a redirect is the final response.
+    void disableRedirects();
+    // The kSecurityIgnore* bits, each exempting exactly its own certificate check; a value the
+    // stack cannot honour exactly is refused and the exemptions in force stay as they were.
+    bool setCertificateExemptions(std::uint32_t flags);
+    void setProxyCredentials(const Text& user, const Text& password);
     // Target kAuthTargetServer or kAuthTargetProxy; scheme basic, NTLM, digest or negotiate.
     bool setCredentials(int target, int scheme, const Text& user, const Text& password);
 
@@ -74,7 +85,7 @@ public:
     bool send(const std::uint8_t* body, std::size_t length);
     // Waits until the final response's headers have arrived (redirects that the stack follows
     // and interim responses are passed over). False when the exchange failed before them. The
-    // stack follows at most kMaxAutomaticRedirects redirects (unless kDisableRedirects), never
+    // stack follows at most kMaxAutomaticRedirects redirects (unless disableRedirects), never
     // from HTTPS to HTTP nor to another scheme: such a redirect is the final response.
     bool receiveResponse();
 

@@ -84,16 +84,4 @@ bool HttpSession::setTrustedCaFile(const Text& path) {
     return state_->trusted.loadPemFile(detail::toWire(path));
 }
 
-bool HttpSession::setOption(int option, std::uint32_t value) {
-    if (!state_) return false;
-    const int ms = value > 0x7FFFFFFFu ? 0 : static_cast<int>(value);  // 0xFFFFFFFF is -1: no limit
-    switch (option) {
-    case kOptionResolveTimeout: state_->resolveTimeoutMs = ms; return true;
-    case kOptionConnectTimeout: state_->connectTimeoutMs = ms; return true;
-    case kOptionSendTimeout: state_->sendTimeoutMs = ms; return true;
-    case kOptionReceiveTimeout: state_->receiveTimeoutMs = ms; return true;
-    default: return false;
-    }
-}
-
 }  // namespace vd::platform

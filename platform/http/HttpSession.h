@@ -47,8 +47,6 @@ public:
     // Certificate authorities of a PEM file, trusted beside the system's store for the
     // session's later requests. False, and no extra authority, when the file has none.
     bool setTrustedCaFile(const Text& path);
-    // The four timeout options; any other is refused.
-    bool setOption(int option, std::uint32_t value);
 
     // Ends the exchange under way at once (it fails as if dropped) and makes every later one of
     // this session fail before it starts. The one operation that may be called from another thread

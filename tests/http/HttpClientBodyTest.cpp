@@ -44,12 +44,12 @@ TEST(HttpClientBodyTest, BodiesOfEveryFraming) {
         HttpClient client;
         ASSERT_TRUE(client.open("GET", server.url(c.path))) << c.name;
         ASSERT_TRUE(client.send()) << c.name;
-        EXPECT_EQ(client.contentLength, c.contentLength) << c.name;
+        EXPECT_EQ(client.contentLength(), c.contentLength) << c.name;
         const ByteArray body = client.responseBytes();
         ASSERT_EQ(body.size(), c.size) << c.name;
         EXPECT_TRUE(std::equal(body.begin(), body.end(), pattern(c.size).begin())) << c.name;
-        EXPECT_GE(client.responseBuffer.size(), c.capacityAtLeast) << c.name;
-        EXPECT_LE(client.responseBuffer.size(), c.capacityAtMost) << c.name;
+        EXPECT_GE(client.responseBuffer().size(), c.capacityAtLeast) << c.name;
+        EXPECT_LE(client.responseBuffer().size(), c.capacityAtMost) << c.name;
         EXPECT_EQ(client.responseBytes(), body) << c.name << " (second read)";
     }
 }
@@ -75,10 +75,10 @@ TEST(HttpClientBodyTest, RawFramings) {
         HttpClient client;
         ASSERT_TRUE(client.open("GET", server.url("/"))) << c.name;
         ASSERT_TRUE(client.send()) << c.name;
-        EXPECT_EQ(client.contentLength, c.contentLength) << c.name;
+        EXPECT_EQ(client.contentLength(), c.contentLength) << c.name;
         const ByteArray body = client.responseBytes();
         EXPECT_EQ(std::string(body.begin(), body.end()), c.body) << c.name;
-        EXPECT_EQ(client.receivedLength, static_cast<int>(c.body.size())) << c.name;
+        EXPECT_EQ(client.receivedLength(), static_cast<int>(c.body.size())) << c.name;
         EXPECT_EQ(client.responseRawText(), c.body.substr(0, c.body.find('\0'))) << c.name;
     }
     RawSocketServer negative(
@@ -120,8 +120,8 @@ TEST(HttpClientBodyTest, SendReturnsAtTheHeadersAndTheBodyIsTakenWhenAskedFor) {
     ASSERT_TRUE(client.send());
     EXPECT_LT(watch.elapsedMs(), 5000) << "send waited for the body";
     EXPECT_EQ(client.statusCode(), 200);
-    EXPECT_EQ(client.contentLength, 4);
-    EXPECT_EQ(client.receivedLength, 0);
+    EXPECT_EQ(client.contentLength(), 4);
+    EXPECT_EQ(client.receivedLength(), 0);
     bodyWanted = true;
     EXPECT_EQ(client.responseText(), "body");
 }
@@ -132,10 +132,10 @@ TEST(HttpClientBodyTest, TwoHundredMegabyteBody) {
     HttpClient client;
     ASSERT_TRUE(client.open("GET", server.url("/bytes/" + std::to_string(kSize))));
     ASSERT_TRUE(client.send());
-    EXPECT_EQ(client.contentLength, static_cast<int>(kSize));
+    EXPECT_EQ(client.contentLength(), static_cast<int>(kSize));
     const ByteArray body = client.responseBytes();
     ASSERT_EQ(body.size(), kSize);
-    EXPECT_EQ(client.responseBuffer.size(), kSize);
+    EXPECT_EQ(client.responseBuffer().size(), kSize);
     for (std::size_t i : {std::size_t{0}, std::size_t{1048575}, std::size_t{1048576}, kSize / 2 + 7, kSize - 1}) {
         EXPECT_EQ(static_cast<char>(body[i]), bytePattern(i)) << "byte " << i;
     }

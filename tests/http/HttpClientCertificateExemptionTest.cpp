@@ -1,4 +1,5 @@
 #include "http/HttpClient.h"
+#include "http/HttpOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(HttpClientCertificateExemptionTest, EachFlagExemptsItsOwnCheckOnly) {
             ASSERT_TRUE(client.setTrustedCaFile(test::caCertificate())) << name;
         }
         ASSERT_TRUE(client.open("GET", server.url("/hello"))) << name;
-        ASSERT_TRUE(client.setOption(2, platform::kOptionSecurityFlags, c.flags, 4)) << name;
+        ASSERT_TRUE(client.setOption(2, kOptionSecurityFlags, c.flags, 4)) << name;
         EXPECT_EQ(client.send(), c.accepted) << name;
         EXPECT_EQ(client.responseText(), c.accepted ? "hello" : "") << name;
         if (c.accepted && c.flags != 0) {
@@ -98,11 +99,11 @@ TEST(HttpClientCertificateExemptionTest, FlagsOutsideTheFourAreRefusedAndChangeN
     for (std::int32_t refused : {kAll | 0x80, 0x1, 0x80, 0x4000, -1}) {
         HttpClient client;
         ASSERT_TRUE(client.open("GET", server.url("/hello")));
-        ASSERT_TRUE(client.setOption(2, platform::kOptionSecurityFlags, kUnknownCa, 4));
-        EXPECT_FALSE(client.setOption(2, platform::kOptionSecurityFlags, refused, 4)) << hexText(refused);
+        ASSERT_TRUE(client.setOption(2, kOptionSecurityFlags, kUnknownCa, 4));
+        EXPECT_FALSE(client.setOption(2, kOptionSecurityFlags, refused, 4)) << hexText(refused);
         EXPECT_TRUE(client.send()) << hexText(refused) << ": the flags set before stay";
         ASSERT_TRUE(client.open("GET", server.url("/hello")));
-        EXPECT_FALSE(client.setOption(2, platform::kOptionSecurityFlags, refused, 4)) << hexText(refused);
+        EXPECT_FALSE(client.setOption(2, kOptionSecurityFlags, refused, 4)) << hexText(refused);
         EXPECT_FALSE(client.send()) << hexText(refused) << ": nothing exempted";
     }
 }

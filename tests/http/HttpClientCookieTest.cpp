@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RawSocketServer.h"
 
@@ -13,6 +13,13 @@ namespace {
 
 using test::LocalHttpServer;
 using test::RawSocketServer;
+
+// The client's last response is `reply` (status line and header lines), from a local server.
+void receive(HttpClient& client, const std::string& reply) {
+    const RawSocketServer server(RawSocketServer::replyOnceAndClose(reply));
+    ASSERT_TRUE(client.open("GET", server.url("/")));
+    ASSERT_TRUE(client.send());
+}
 
 TEST(HttpClientCookieTest, JarAndStoreKeepTheCookiesOfARedirectChain) {
     struct Case {
@@ -27,23 +34,23 @@ TEST(HttpClientCookieTest, JarAndStoreKeepTheCookiesOfARedirectChain) {
     };
     LocalHttpServer server;
     for (const Case& c : cases) {
-        platform::clearStoredCookies();
+        clearStoredCookies();
         HttpClient client;
         client.setCookieMode(c.mode);
         ASSERT_TRUE(client.open("GET", server.url("/redirect/3"))) << c.name;
         ASSERT_TRUE(client.send()) << c.name;
         EXPECT_EQ(client.statusCode(), 200) << c.name;
         EXPECT_EQ(client.responseText(), c.expectedBody) << c.name;
-        EXPECT_EQ(client.redirectCount, 0) << c.name;
+        EXPECT_EQ(client.redirectCount(), 0) << c.name;
         if (c.mode == 1) {
             EXPECT_EQ(client.cookieJarText(), "hop3=1; hop2=1; hop1=1") << c.name;
         }
         if (c.mode == 2) {
             // Stored without attributes: for the directory of each URL, /redirect.
-            EXPECT_EQ(platform::storedCookies(server.url("/redirect/x")), "hop3=1; hop2=1; hop1=1") << c.name;
-            EXPECT_EQ(platform::storedCookies(server.url("/other")), "") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/redirect/x")), "hop3=1; hop2=1; hop1=1") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/other")), "") << c.name;
         } else {
-            EXPECT_EQ(platform::storedCookies(server.url("/redirect/x")), "") << c.name;
+            EXPECT_EQ(storedCookies(server.url("/redirect/x")), "") << c.name;
         }
     }
 }
@@ -52,10 +59,10 @@ TEST(HttpClientCookieTest, CookiesOfAJarGoOutOnEveryRequestAndComeBackInIt) {
     LocalHttpServer server;
     HttpClient client;
     client.setCookieMode();
-    EXPECT_EQ(client.cookieMode, 1);
+    EXPECT_EQ(client.cookieMode(), 1);
     ASSERT_TRUE(client.open("GET", server.url("/set-cookie?sid=abc")));
     ASSERT_TRUE(client.send());
-    EXPECT_EQ(client.cookieJar, "; sid=abc; ");
+    EXPECT_EQ(client.cookieJar(), "; sid=abc; ");
     EXPECT_EQ(client.responseCookies(), "sid=abc");
     EXPECT_EQ(client.responseCookie("sid"), "abc");
     ASSERT_TRUE(client.setCookieHeader("x=9"));
@@ -103,12 +110,14 @@ TEST(HttpClientCookieTest, ResponseCookiesGoIntoTheJar) {
     };
     for (const Case& c : cases) {
         HttpClient client;
-        client.cookieJar = c.jar;
-        client.cookieJarLength = static_cast<int>(c.jar.size());
-        client.rawHeaders = c.headers;
-        client.jarResponseCookies();
-        EXPECT_EQ(client.cookieJar, c.expectedJar) << c.name;
-        EXPECT_EQ(client.cookieJarLength, static_cast<int>(client.cookieJar.size())) << c.name;
+        // The jar's cookies without its "; " frame.
+        const std::string cookies = c.jar.size() > 4 ? c.jar.substr(2, c.jar.size() - 4) : "";
+        client.cookieJarText(cookies);
+        ASSERT_EQ(client.cookieJar(), c.jar) << c.name;
+        client.setCookieMode(1);
+        receive(client, c.headers);
+        EXPECT_EQ(client.cookieJar(), c.expectedJar) << c.name;
+        EXPECT_EQ(client.cookieJarLength(), static_cast<int>(client.cookieJar().size())) << c.name;
     }
 }
 
@@ -116,8 +125,8 @@ TEST(HttpClientCookieTest, ResponseCookieReading) {
     HttpClient client;
     EXPECT_EQ(client.responseCookies(), "");
     EXPECT_EQ(client.responseCookie("a"), "");
-    client.rawHeaders = "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie:b=2; path=/\r\n"
-                        "Set-Cookie: gone=deleted; path=/\r\n\r\n";
+    receive(client, "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie:b=2; path=/\r\n"
+                    "Set-Cookie: gone=deleted; path=/\r\n\r\n");
     EXPECT_EQ(client.responseCookies(), "a=1; b=2");
     EXPECT_EQ(client.responseCookie("a"), "1");
     EXPECT_EQ(client.responseCookie("b"), "2");
@@ -128,12 +137,12 @@ TEST(HttpClientCookieTest, ResponseCookieReading) {
 TEST(HttpClientCookieTest, JarOperations) {
     HttpClient client;
     EXPECT_EQ(client.cookieJarText("a=1; b=2"), "a=1; b=2");
-    EXPECT_EQ(client.cookieJar, "; a=1; b=2; ");
+    EXPECT_EQ(client.cookieJar(), "; a=1; b=2; ");
     EXPECT_EQ(client.cookieJarText(), "a=1; b=2");
     client.cookieJarText("a=1 ");
-    EXPECT_EQ(client.cookieJar, "; a=1 ;");
+    EXPECT_EQ(client.cookieJar(), "; a=1 ;");
     client.cookieJarText("");
-    EXPECT_EQ(client.cookieJar, "; ");
+    EXPECT_EQ(client.cookieJar(), "; ");
     EXPECT_EQ(client.cookieJarText(), "");
 
     client.cookieJarText("ab=1; a=2");
@@ -145,44 +154,44 @@ TEST(HttpClientCookieTest, JarOperations) {
 
     client.cookieJarText("a=1; b=2");
     EXPECT_TRUE(client.mergeIntoJar("a=5; c=3"));
-    EXPECT_EQ(client.cookieJar, "; a=5; b=2; c=3; ");
+    EXPECT_EQ(client.cookieJar(), "; a=5; b=2; c=3; ");
     EXPECT_FALSE(client.mergeIntoJar("a=5"));
     EXPECT_FALSE(client.mergeIntoJar(""));
     EXPECT_TRUE(client.mergeIntoJar("d=deleted"));
     EXPECT_EQ(client.jarCookie("d"), "deleted");
     EXPECT_TRUE(client.removeFromJar("b; c=9; d"));
-    EXPECT_EQ(client.cookieJar, "; a=5; ");
-    EXPECT_EQ(client.cookieJarLength, 7);
+    EXPECT_EQ(client.cookieJar(), "; a=5; ");
+    EXPECT_EQ(client.cookieJarLength(), 7);
     EXPECT_FALSE(client.removeFromJar("zz"));
     EXPECT_FALSE(client.removeFromJar(""));
 
     client.setCookieMode(7);
-    EXPECT_EQ(client.cookieMode, 0);
+    EXPECT_EQ(client.cookieMode(), 0);
     client.setCookieMode(-1);
-    EXPECT_EQ(client.cookieMode, 0);
+    EXPECT_EQ(client.cookieMode(), 0);
     client.setCookieMode(2);
-    EXPECT_EQ(client.cookieMode, 2);
+    EXPECT_EQ(client.cookieMode(), 2);
     client.applyDefaults();
-    EXPECT_EQ(client.cookieMode, 0);
-    EXPECT_EQ(client.cookieJar, "; ");
+    EXPECT_EQ(client.cookieMode(), 0);
+    EXPECT_EQ(client.cookieJar(), "; ");
 }
 
 TEST(HttpClientCookieTest, StoreModeSkipsEmptyCookiesOnlyWhenAsked) {
     LocalHttpServer server;
     for (const bool skip : {false, true}) {
-        platform::clearStoredCookies();
+        clearStoredCookies();
         HttpClient client;
         client.setCookieMode(2);
         ASSERT_TRUE(client.open("GET", server.url("/set-cookie?e=&f=1")));
         ASSERT_TRUE(client.send({}, skip));
-        EXPECT_EQ(platform::storedCookies(server.url("/")), skip ? "f=1" : "e=; f=1") << "skip " << skip;
+        EXPECT_EQ(storedCookies(server.url("/")), skip ? "f=1" : "e=; f=1") << "skip " << skip;
         EXPECT_TRUE(client.storeCookies("g=7; bad; h=8"));
         EXPECT_FALSE(client.storeCookies("nothing"));
         ASSERT_TRUE(client.open("GET", server.url("/cookies")));
         ASSERT_TRUE(client.send());
         EXPECT_EQ(client.responseText(), skip ? "f=1; g=7; h=8" : "e=; f=1; g=7; h=8") << "skip " << skip;
     }
-    platform::clearStoredCookies();
+    clearStoredCookies();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(HttpClientHeaderNamesTest, BodyLengthIsReadFromTheContentLengthHeaderItself
         HttpClient client;
         ASSERT_TRUE(client.open("GET", server.url("/"))) << c.name;
         ASSERT_TRUE(client.send()) << c.name;
-        EXPECT_EQ(client.contentLength, c.contentLength) << c.name;
+        EXPECT_EQ(client.contentLength(), c.contentLength) << c.name;
         EXPECT_EQ(client.responseText(), "hello") << c.name;
     }
 }
@@ -48,7 +48,7 @@ TEST(HttpClientHeaderNamesTest, ContentLocationIsNotTheLocation) {
     ASSERT_TRUE(client.send());
     EXPECT_EQ(client.statusCode(), 200);
     EXPECT_EQ(client.responseText(), "hello");
-    EXPECT_EQ(client.currentUrl, server.url("/hello"));
+    EXPECT_EQ(client.currentUrl(), server.url("/hello"));
 }
 
 TEST(HttpClientHeaderNamesTest, ACookieItemEndsWithItsOwnHeaderLine) {
@@ -59,7 +59,7 @@ TEST(HttpClientHeaderNamesTest, ACookieItemEndsWithItsOwnHeaderLine) {
     client.setCookieMode(1);
     ASSERT_TRUE(client.open("GET", server.url("/")));
     ASSERT_TRUE(client.send());
-    EXPECT_EQ(client.cookieJar, "; a=1; b=2; ");
+    EXPECT_EQ(client.cookieJar(), "; a=1; b=2; ");
     EXPECT_EQ(client.jarCookie("a"), "1");
     EXPECT_EQ(client.responseCookies(), "a=1; b=2");
 }

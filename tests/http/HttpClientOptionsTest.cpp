@@ -1,4 +1,5 @@
 #include "http/HttpClient.h"
+#include "http/HttpOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,11 @@ TEST(HttpClientOptionsTest, HeaderOperationsOnTheWire) {
          }, host + agent + "X-A:2\r\n" + block},
         {"add-if-new refuses a second", [](HttpClient& c) {
              EXPECT_TRUE(c.setHeader("X-A", "1"));
-             EXPECT_FALSE(c.setHeader("X-A", "2", platform::kAddHeaderIfNew));
+             EXPECT_FALSE(c.setHeader("X-A", "2", kAddHeaderIfNew));
          }, host + agent + "X-A:1\r\n" + block},
         {"plain add keeps both", [](HttpClient& c) {
-             EXPECT_TRUE(c.setHeader("X-A", "1", platform::kAddHeaderAdd));
-             EXPECT_TRUE(c.setHeader("X-A", "2", platform::kAddHeaderAdd));
+             EXPECT_TRUE(c.setHeader("X-A", "1", kAddHeaderAdd));
+             EXPECT_TRUE(c.setHeader("X-A", "2", kAddHeaderAdd));
          }, host + agent + "X-A:1\r\nX-A:2\r\n" + block},
         {"removeHeader", [](HttpClient& c) {
              EXPECT_TRUE(c.setHeader("X-A", "1"));
@@ -100,7 +101,7 @@ TEST(HttpClientOptionsTest, NamedProxyWithPendingCredentialsForTheFirstRequestOn
     HttpClient client;
     const Text proxyAddress = "127.0.0.1:" + std::to_string(proxy.port());
     ASSERT_TRUE(client.setProxy(proxyAddress, "pu", "pp"));
-    EXPECT_TRUE(client.proxyCredentialsPending);
+    EXPECT_TRUE(client.proxyCredentialsPending());
     // The target is never contacted: the proxy answers.
     const std::string target = "http://127.0.0.1:9/via-proxy";
     for (int i = 0; i < 2; ++i) {
@@ -108,7 +109,7 @@ TEST(HttpClientOptionsTest, NamedProxyWithPendingCredentialsForTheFirstRequestOn
         ASSERT_TRUE(client.send());
         EXPECT_EQ(client.responseText(), "ok");
     }
-    EXPECT_FALSE(client.proxyCredentialsPending);
+    EXPECT_FALSE(client.proxyCredentialsPending());
     const auto requests = proxy.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET " + target + " HTTP/1.1");
@@ -161,13 +162,14 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
          {10000, 20000, 300000, 5000}},
         {"all given, -1 and 0 without limit", [](HttpClient& c) { return c.setTimeouts(-1, 0, 7, 8); }, true, {0, 0, 7, 8}},
         {"below -1 is refused", [](HttpClient& c) { return c.setTimeouts(-2); }, false, {0, 60000, 30000, 30000}},
-        {"receive through setOption", [](HttpClient& c) { return c.setOption(std::nullopt, platform::kOptionReceiveTimeout, 1234, 4); },
+        {"receive through setOption", [](HttpClient& c) { return c.setOption(std::nullopt, kOptionReceiveTimeout, 1234, 4); },
          true, {0, 60000, 30000, 1234}},
     };
     for (const Case& c : timeoutCases) {
         HttpClient fresh;
         EXPECT_EQ(c.act(fresh), c.result) << c.name;
-        const auto t = fresh.session.timeouts();
+        ASSERT_NE(fresh.sessionHandle(), nullptr) << c.name;
+        const auto t = fresh.sessionHandle()->timeouts();
         EXPECT_EQ(t.resolveMs, c.expected.resolveMs) << c.name;
         EXPECT_EQ(t.connectMs, c.expected.connectMs) << c.name;
         EXPECT_EQ(t.sendMs, c.expected.sendMs) << c.name;
@@ -175,18 +177,21 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
     }
     EXPECT_TRUE(client.setTimeouts(std::nullopt, std::nullopt, std::nullopt, 5000));
     EXPECT_FALSE(client.setTimeouts(-2)) << "below -1";
-    EXPECT_TRUE(client.setOption(std::nullopt, platform::kOptionReceiveTimeout, 5000, 4));
+    EXPECT_TRUE(client.setOption(std::nullopt, kOptionReceiveTimeout, 5000, 4));
     EXPECT_FALSE(client.setOption(std::nullopt, 12345, 1, 4));
-    EXPECT_FALSE(client.setOption(2, platform::kOptionDisableFeature, 2, 4)) << "no request yet";
-    EXPECT_FALSE(client.setOption(1, platform::kOptionDisableFeature, 2, 4));
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 2, 4)) << "no request yet";
+    EXPECT_FALSE(client.setOption(1, kOptionDisableFeature, 2, 4));
     EXPECT_FALSE(client.setCredentials("u", "p")) << "no request yet";
     EXPECT_NE(client.sessionHandle(), nullptr);
     EXPECT_EQ(client.connectionHandle(), nullptr);
     EXPECT_EQ(client.requestHandle(), nullptr);
     ASSERT_TRUE(client.open("GET", server.url("/")));
     EXPECT_NE(client.requestHandle(), nullptr);
-    EXPECT_TRUE(client.setOption(2, platform::kOptionDisableFeature, 2, 4));
-    EXPECT_FALSE(client.setOption(2, platform::kOptionDisableFeature, 2, 2)) << "wrong size";
+    EXPECT_TRUE(client.setOption(2, kOptionDisableFeature, 2, 4));
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 2, 2)) << "wrong size";
+    EXPECT_FALSE(client.setOption(2, kOptionDisableFeature, 4, 4)) << "an unknown feature";
+    EXPECT_FALSE(client.setOption(2, 12345, 1, 4)) << "an unknown request option";
+    EXPECT_FALSE(client.setOption(std::nullopt, kOptionSecurityFlags, 0, 4)) << "no session option";
     EXPECT_FALSE(client.setCredentials("u", "p", 0, 4)) << "an unsupported scheme";
     ASSERT_TRUE(client.send());
     EXPECT_EQ(client.responseText(), "ok");

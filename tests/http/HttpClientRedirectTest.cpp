@@ -14,6 +14,13 @@ namespace {
 using test::LocalHttpServer;
 using test::RawSocketServer;
 
+// The client's last response is `reply` (status line and header lines), from a local server.
+void receive(HttpClient& client, const std::string& reply) {
+    const RawSocketServer server(RawSocketServer::replyOnceAndClose(reply));
+    ASSERT_TRUE(client.open("GET", server.url("/")));
+    ASSERT_TRUE(client.send());
+}
+
 TEST(HttpClientRedirectTest, ChainsAndTheirLimit) {
     struct Case {
         const char* name;
@@ -38,7 +45,7 @@ TEST(HttpClientRedirectTest, ChainsAndTheirLimit) {
         EXPECT_EQ(client.send(), c.sendSucceeds) << c.name;
         EXPECT_EQ(client.statusCode(), c.status) << c.name;
         EXPECT_EQ(client.redirectLocation(), c.location) << c.name;
-        EXPECT_EQ(client.redirectCount, 0) << c.name;
+        EXPECT_EQ(client.redirectCount(), 0) << c.name;
     }
 }
 
@@ -82,7 +89,7 @@ TEST(HttpClientRedirectTest, StackNeverGoesFromHttpsToHttp) {
     EXPECT_EQ(client.statusText(), "Moved Permanently");
     EXPECT_EQ(client.redirectLocation(), plain.url("/hello"));
     EXPECT_EQ(client.responseHeader("Content-Type"), "text/plain");
-    EXPECT_EQ(client.contentLength, 19);
+    EXPECT_EQ(client.contentLength(), 19);
     EXPECT_EQ(client.responseText(), "moved to plain http");
     ASSERT_TRUE(client.open("GET", secure.url("/location?to=" + secure.url("/hello"))));
     ASSERT_TRUE(client.send()) << "HTTPS to HTTPS is followed";
@@ -96,14 +103,14 @@ TEST(HttpClientRedirectTest, NoFollowingWhenRedirectsAreOff) {
         HttpClient client;
         client.setCookieMode(mode);
         client.setFollowRedirects(2);
-        EXPECT_TRUE(client.redirectsDisabled);
+        EXPECT_TRUE(client.redirectsDisabled());
         ASSERT_TRUE(client.open("GET", server.url("/redirect/2")));
         ASSERT_TRUE(client.send()) << "mode " << mode;
         EXPECT_EQ(client.statusCode(), 302) << "mode " << mode;
         EXPECT_EQ(client.statusText(), "Found") << "mode " << mode;
         EXPECT_EQ(client.redirectLocation(), "/redirect/1") << "mode " << mode;
         client.setFollowRedirects();
-        EXPECT_FALSE(client.redirectsDisabled);
+        EXPECT_FALSE(client.redirectsDisabled());
     }
 }
 
@@ -115,44 +122,48 @@ TEST(HttpClientRedirectTest, ObjectFollowsAnyResponseWithALocation) {
     ASSERT_TRUE(client.send());
     EXPECT_EQ(client.statusCode(), 200);
     EXPECT_EQ(client.responseText(), "hello");
-    EXPECT_EQ(client.currentUrl, server.url("/hello"));
+    EXPECT_EQ(client.currentUrl(), server.url("/hello"));
 }
 
 TEST(HttpClientRedirectTest, LocationResolution) {
     struct Case {
         const char* name;
-        std::string currentUrl;
-        int scheme;
+        std::string path;  // of the URL that gave the redirect
         std::string location;
-        std::string resolved;
+        std::string resolved;  // a path on the same server, or (onServer false) the whole URL
+        bool onServer;
     };
     const Case cases[] = {
-        {"path from the root gets scheme, host and port", "http://h/a/b.html", 1, "/x?y", "http://h:8080/x?y"},
-        {"https keeps its scheme", "https://h/a", 2, "/x", "https://h:8080/x"},
-        {"relative goes after the last slash", "http://h/a/b.html", 1, "next.html", "http://h/a/next.html"},
-        {"absolute is unchanged", "http://h/a", 1, "HTTPS://other/z", "HTTPS://other/z"},
-        {"blanks around are removed", "http://h/a", 1, "  /x  ", "http://h:8080/x"},
+        {"path from the root gets scheme, host and port", "/a/b.html", "/x?y", "/x?y", true},
+        {"relative goes after the last slash", "/a/b.html", "next.html", "/a/next.html", true},
+        {"absolute is unchanged", "/a", "HTTPS://other/z", "HTTPS://other/z", false},
+        {"blanks around are removed", "/a", "  /x  ", "/x", true},
     };
     for (const Case& c : cases) {
+        const RawSocketServer server(RawSocketServer::replyOnceAndClose("HTTP/1.1 302 Found\r\nLocation:" + c.location + "\r\n\r\n"));
         HttpClient client;
-        client.currentUrl = c.currentUrl;
-        client.currentScheme = c.scheme;
-        client.connectedHost = std::string("h");  // g++ 12 -O3: false -Wrestrict for the literal
-        client.connectedPort = 8080;
-        client.rawHeaders = "HTTP/1.1 302 Found\r\nLocation:" + c.location + "\r\n\r\n";
-        EXPECT_EQ(client.redirectLocation(true), c.resolved) << c.name;
+        client.setFollowRedirects(0);
+        ASSERT_TRUE(client.open("GET", server.url(c.path))) << c.name;
+        ASSERT_TRUE(client.send()) << c.name;
+        EXPECT_EQ(client.redirectLocation(true), c.onServer ? server.url(c.resolved) : c.resolved) << c.name;
     }
+    LocalHttpServer secure(LocalHttpServer::Scheme::Https);
     HttpClient client;
     EXPECT_EQ(client.redirectLocation(true), "");
-    client.rawHeaders = "HTTP/1.1 302 Found\r\nContent-Location: /first\r\nLocation: /second\r\n\r\n";
+    ASSERT_TRUE(client.setTrustedCaFile(test::caCertificate()));
+    client.setFollowRedirects(0);
+    ASSERT_TRUE(client.open("GET", secure.url("/location?to=/x")));
+    ASSERT_TRUE(client.send());
+    EXPECT_EQ(client.redirectLocation(true), secure.url("/x")) << "https keeps its scheme";
+    receive(client, "HTTP/1.1 302 Found\r\nContent-Location: /first\r\nLocation: /second\r\n\r\n");
     EXPECT_EQ(client.redirectLocation(), "/second") << "the Location header by its name";
 }
 
 TEST(HttpClientRedirectTest, ResponseHeaderLookup) {
     HttpClient client;
     EXPECT_EQ(client.responseHeader("Server"), "");
-    client.rawHeaders = "HTTP/1.1 200 OK\r\nX-Note: Server: fake\r\nserver:  real one\r\nServer: second\r\n"
-                        "Content-Type: text/plain\r\n\r\n";
+    receive(client, "HTTP/1.1 200 OK\r\nX-Note: Server: fake\r\nserver:  real one\r\nServer: second\r\n"
+                    "Content-Type: text/plain\r\n\r\n");
     struct Case {
         const char* name;
         std::string expected;

@@ -93,9 +93,9 @@ TEST(HttpClientRequestTest, UrlSchemeRules) {
     for (const Case& c : cases) {
         HttpClient client;
         EXPECT_EQ(client.open("GET", c.url), c.opens) << c.name;
-        EXPECT_EQ(client.currentUrl, c.currentUrl) << c.name;
-        EXPECT_EQ(client.currentScheme, c.scheme) << c.name;
-        EXPECT_EQ(static_cast<bool>(client.request), c.opens) << c.name;
+        EXPECT_EQ(client.currentUrl(), c.currentUrl) << c.name;
+        EXPECT_EQ(client.currentScheme(), c.scheme) << c.name;
+        EXPECT_EQ(client.requestHandle() != nullptr, c.opens) << c.name;
     }
     HttpClient client;
     ASSERT_TRUE(client.open("GET", hostPort + "/hello"));
@@ -147,7 +147,7 @@ TEST(HttpClientRequestTest, FailedSendGivesTheEmptyText) {
     HttpClient client;
     ASSERT_TRUE(client.open("POST", "http://127.0.0.1:" + std::to_string(closedPort) + "/x"));
     EXPECT_FALSE(client.send("body"));
-    EXPECT_EQ(client.contentLength, 0);
+    EXPECT_EQ(client.contentLength(), 0);
     EXPECT_EQ(client.responseText(), "");
     EXPECT_TRUE(client.responseBytes().empty());
     EXPECT_EQ(client.statusCode(), 0);
@@ -172,7 +172,7 @@ TEST(HttpClientRequestTest, OperationsThatNeedARequestOrSessionRefuseWithout) {
     EXPECT_FALSE(client.open("GET", "http://127.0.0.1:1/"));
     EXPECT_FALSE(client.setTimeouts());
     EXPECT_FALSE(client.setProxy());
-    EXPECT_EQ(client.responseBuffer.data(), nullptr);
+    EXPECT_EQ(client.responseBuffer().data(), nullptr);
     client.resetSession();
     ASSERT_TRUE(client.open("GET", server.url("/hello")));
     ASSERT_TRUE(client.send());
@@ -181,17 +181,17 @@ TEST(HttpClientRequestTest, OperationsThatNeedARequestOrSessionRefuseWithout) {
 
 TEST(HttpClientRequestTest, InitialiserAndDefaults) {
     HttpClient client;
-    EXPECT_TRUE(static_cast<bool>(client.session));
-    EXPECT_FALSE(static_cast<bool>(client.connection));
-    EXPECT_FALSE(static_cast<bool>(client.request));
-    EXPECT_EQ(client.responseBuffer.size(), 10240u);
-    EXPECT_TRUE(client.autoDefaultHeaders);
-    EXPECT_EQ(client.cookieMode, 0);
-    EXPECT_EQ(client.cookieJar, "; ");
-    EXPECT_EQ(client.cookieJarLength, 2);
-    EXPECT_FALSE(client.ignoreCertErrorsPending);
-    EXPECT_EQ(client.contentLength, 0);
-    EXPECT_EQ(client.receivedLength, 0);
+    EXPECT_TRUE(client.sessionHandle() != nullptr);
+    EXPECT_FALSE(client.connectionHandle() != nullptr);
+    EXPECT_FALSE(client.requestHandle() != nullptr);
+    EXPECT_EQ(client.responseBuffer().size(), 10240u);
+    EXPECT_TRUE(client.autoDefaultHeaders());
+    EXPECT_EQ(client.cookieMode(), 0);
+    EXPECT_EQ(client.cookieJar(), "; ");
+    EXPECT_EQ(client.cookieJarLength(), 2);
+    EXPECT_FALSE(client.ignoreCertErrorsPending());
+    EXPECT_EQ(client.contentLength(), 0);
+    EXPECT_EQ(client.receivedLength(), 0);
 }
 
 TEST(HttpClientRequestTest, CopyOpensASessionOfItsOwn) {
@@ -202,14 +202,14 @@ TEST(HttpClientRequestTest, CopyOpensASessionOfItsOwn) {
     ASSERT_TRUE(original.open("GET", server.url("/hello")));
     ASSERT_TRUE(original.send());
     const std::unique_ptr<HttpClient> copy = original.copy();
-    EXPECT_TRUE(static_cast<bool>(copy->session));
-    EXPECT_FALSE(static_cast<bool>(copy->request));
-    EXPECT_FALSE(static_cast<bool>(copy->connection));
-    EXPECT_NE(copy->responseBuffer.data(), original.responseBuffer.data());
-    EXPECT_EQ(copy->cookieJar, "; a=1; ");
-    EXPECT_EQ(copy->currentUrl, original.currentUrl);
-    EXPECT_EQ(copy->rawHeaders, original.rawHeaders);
-    EXPECT_EQ(copy->cookieMode, 1);
+    EXPECT_TRUE(copy->sessionHandle() != nullptr);
+    EXPECT_FALSE(copy->requestHandle() != nullptr);
+    EXPECT_FALSE(copy->connectionHandle() != nullptr);
+    EXPECT_NE(copy->responseBuffer().data(), original.responseBuffer().data());
+    EXPECT_EQ(copy->cookieJar(), "; a=1; ");
+    EXPECT_EQ(copy->currentUrl(), original.currentUrl());
+    EXPECT_EQ(copy->responseHeaders(), original.responseHeaders());
+    EXPECT_EQ(copy->cookieMode(), 1);
     EXPECT_EQ(original.responseText(), "hello");
     ASSERT_TRUE(copy->open("GET", server.url("/hello")));
     ASSERT_TRUE(copy->send());

@@ -43,7 +43,7 @@ TEST(HttpClientTlsTest, CertificatesAreCheckedOnEveryRequestUnlessOneIsExempted)
         ASSERT_TRUE(client.open("GET", server.url("/hello"))) << c.name;
         EXPECT_EQ(client.send(), c.firstSucceeds) << c.name;
         EXPECT_EQ(client.responseText(), c.firstSucceeds ? "hello" : "") << c.name;
-        EXPECT_FALSE(client.ignoreCertErrorsPending) << c.name;
+        EXPECT_FALSE(client.ignoreCertErrorsPending()) << c.name;
         ASSERT_TRUE(client.open("GET", server.url("/hello"))) << c.name;
         EXPECT_EQ(client.send(), c.secondSucceeds) << c.name << " (second request)";
     }
@@ -54,7 +54,7 @@ TEST(HttpClientTlsTest, ResetSessionDoesNotExemptTheNextRequest) {
                            testCertPath("self-signed-key.pem"));
     HttpClient client;
     client.resetSession();
-    EXPECT_FALSE(client.ignoreCertErrorsPending);
+    EXPECT_FALSE(client.ignoreCertErrorsPending());
     ASSERT_TRUE(client.open("GET", server.url("/hello")));
     EXPECT_FALSE(client.send());
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/image/DecodedImage.h"
@@ -234,6 +235,11 @@ void VisionStandIn::queueReply(Endpoint endpoint, Reply reply) {
     queued_.emplace_back(endpoint, std::move(reply));
 }
 
+void VisionStandIn::dropNextReply(Endpoint endpoint) {
+    std::lock_guard lock(mutex_);
+    dropNext_[static_cast<int>(endpoint)] = true;
+}
+
 void VisionStandIn::setReplyDelay(Endpoint endpoint, std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     delays_[static_cast<int>(endpoint)] = delay;
@@ -339,8 +345,10 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
     }
 
     std::optional<Reply> reply;
+    bool drop = false;
     {
         std::unique_lock lock(mutex_);
+        drop = std::exchange(dropNext_[static_cast<int>(endpoint)], false);
         requests_.push_back(std::move(record));
         auto it = std::find_if(queued_.begin(), queued_.end(), [endpoint](const auto& q) { return q.first == endpoint; });
         if (it != queued_.end()) {
@@ -356,7 +364,16 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
     }
     if (!reply) reply = defaultReply(endpoint, req, emptyPicture, std::move(refusal));
     res.status = reply->status;
-    res.set_content(reply->body, kJsonType);
+    if (!drop) {
+        res.set_content(reply->body, kJsonType);
+        return;
+    }
+    // A provider that gives up closes the connection.
+    res.set_content_provider(reply->body.size(), kJsonType, [body = reply->body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0 || body.size() < 2) return false;
+        sink.write(body.data(), body.size() / 2);
+        return true;
+    });
 }
 
 VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httplib::Request& req, bool emptyPicture,

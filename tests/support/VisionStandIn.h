@@ -101,6 +101,10 @@ public:
     // used one per request, in order.
     void queueReply(Endpoint endpoint, Reply reply);
 
+    // The next reply of `endpoint` announces its whole length but ends after half of its body: the
+    // connection is closed there.
+    void dropNextReply(Endpoint endpoint);
+
     // Every later reply of `endpoint` is held back this long after its request has been
     // recorded (0: none). stop() ends the waits at once with an HTTP 503 reply.
     void setReplyDelay(Endpoint endpoint, std::chrono::milliseconds delay);
@@ -140,6 +144,7 @@ private:
     bool stopping_ = false;
     bool enforceLimits_ = false;
     std::chrono::milliseconds delays_[4] = {};
+    bool dropNext_[4] = {};
     std::string issuedToken_;
     std::deque<std::pair<Endpoint, Reply>> queued_;
     std::vector<Request> requests_;

@@ -21,9 +21,12 @@ std::string followed(int port, const Text& path, const std::vector<std::string>&
     HttpSession session = HttpSession::open("agent");
     HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", port);
     HttpRequest request = HttpRequest::open(connection, "GET", path, false);
+    std::vector<RequestHeader> headers;
     for (const std::string& line : headerLines) {
-        if (!request.addHeaders(line, kAddHeaderAdd)) return "header refused";
+        const std::size_t colon = line.find(':');
+        headers.push_back({line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 1)});
     }
+    if (!request.setHeaders(std::move(headers))) return "header refused";
     if (serverAuthScheme != 0 && !request.setCredentials(kAuthTargetServer, serverAuthScheme, "user", "pass")) {
         return "credentials refused";
     }

@@ -47,41 +47,25 @@ struct Exchange {
 
 using test::headerLines;
 
-TEST(HttpRequestTest, AddHeadersModifiers) {
-    struct Step {
-        std::string lines;
-        std::uint32_t modifiers;
-        bool result;
-    };
+TEST(HttpRequestTest, HeadersGoOutAsGiven) {
     struct Case {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<RequestHeader> headers;
+        bool taken;
         std::string expected;  // header lines after Host and User-Agent
     };
-    const std::uint32_t addReplace = kAddHeaderAdd | kAddHeaderReplace;
     const Case cases[] = {
-        {"add keeps duplicates", {{"A:1", kAddHeaderAdd, true}, {"A:2", kAddHeaderAdd, true}}, "A:1\r\nA:2\r\n"},
-        {"no modifier adds", {{"A:1", 0, true}}, "A:1\r\n"},
-        {"if-new refuses a present name in any case",
-         {{"A:1", kAddHeaderAdd, true}, {"a:2", kAddHeaderIfNew, false}}, "A:1\r\n"},
-        {"if-new takes the new lines of a block", {{"A:1", 0, true}, {"A:2\r\nB:3", kAddHeaderIfNew, false}}, "A:1\r\nB:3\r\n"},
-        {"replace alone needs a present header", {{"A:1", kAddHeaderReplace, false}}, ""},
-        {"replace replaces the first", {{"A:1\r\nB:2", 0, true}, {"A:9", kAddHeaderReplace, true}}, "A:9\r\nB:2\r\n"},
-        {"replace with an empty value removes", {{"A:1\r\nB:2", 0, true}, {"A:", kAddHeaderReplace, true}}, "B:2\r\n"},
-        {"add-or-replace with an empty value adds nothing", {{"A:", addReplace, true}}, ""},
-        {"plain add of an empty value sends the name alone", {{"A:", kAddHeaderAdd, true}}, "A:\r\n"},
-        {"coalesce with a comma", {{"A:1", 0, true}, {"A:2", kAddHeaderCoalesceWithComma, true}}, "A:1, 2\r\n"},
-        {"coalesce with a semicolon", {{"A:1", 0, true}, {"A:2", kAddHeaderCoalesceWithSemicolon, true}}, "A:1; 2\r\n"},
-        {"value kept exactly as given", {{"A:  spaced ", 0, true}}, "A:  spaced \r\n"},
-        {"a line without a colon is refused", {{"nonsense", 0, false}}, ""},
-        {"an empty block is refused", {{"", 0, false}}, ""},
-        {"own Accept, Content-Type and Expect replace the stack's",
-         {{"Accept:x/y\r\nContent-Type:a/b\r\nExpect:nothing", 0, true}}, "Accept:x/y\r\nContent-Type:a/b\r\nExpect:nothing\r\n"},
+        {"in order, duplicates kept", {{"A", "1"}, {"B", "2"}, {"A", "3"}}, true, "A:1\r\nB:2\r\nA:3\r\n"},
+        {"value kept exactly as given", {{"A", "  spaced "}}, true, "A:  spaced \r\n"},
+        {"an empty value sends the name alone", {{"A", ""}}, true, "A:\r\n"},
+        {"a name that is no token is refused", {{"A B", "1"}}, false, ""},
+        {"own Accept, Content-Type and Expect replace the stack's", {{"Accept", "x/y"}, {"Content-Type", "a/b"}, {"Expect", "nothing"}},
+         true, "Accept:x/y\r\nContent-Type:a/b\r\nExpect:nothing\r\n"},
     };
     for (const Case& c : cases) {
         RawSocketServer server(RawSocketServer::replyToEach(kOk));
         Exchange e(server.port(), "GET", "/");
-        for (const Step& s : c.steps) EXPECT_EQ(e.request.addHeaders(s.lines, s.modifiers), s.result) << c.name << ": " << s.lines;
+        EXPECT_EQ(e.request.setHeaders(c.headers), c.taken) << c.name;
         ASSERT_TRUE(e.run()) << c.name;
         const std::string prefix = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\nUser-Agent: agent\r\n";
         ASSERT_EQ(server.requests().size(), 1u) << c.name;
@@ -141,7 +125,7 @@ TEST(HttpRequestTest, CookiesOfTheStackAndSwitchingThemOff) {
     HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", server.port());
     auto fetch = [&](const Text& path, bool cookiesOff) {
         HttpRequest request = HttpRequest::open(connection, "GET", path, false);
-        if (cookiesOff) request.setOption(kOptionDisableFeature, kDisableCookies);
+        if (cookiesOff) request.disableCookies();
         EXPECT_TRUE(request.send(nullptr, 0) && request.receiveResponse()) << path;
         std::string out(100, '\0');
         std::size_t read = 0, available = 0;
@@ -176,15 +160,13 @@ TEST(HttpRequestTest, RefusedInputs) {
     EXPECT_FALSE(HttpRequest::open(HttpConnection(), "GET", "/", false));
     HttpRequest request = HttpRequest::open(connection, "GET", "/", false);
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request.setOption(kOptionDisableFeature, 4));
-    EXPECT_FALSE(request.setOption(12345, 1));
+    EXPECT_FALSE(request.setCertificateExemptions(0x4)) << "an unknown check";
     EXPECT_FALSE(request.setCredentials(kAuthTargetServer, kAuthSchemePassport, "u", "p"));
     EXPECT_FALSE(request.setCredentials(7, kAuthSchemeBasic, "u", "p"));
     std::size_t n = 0;
     EXPECT_FALSE(request.queryDataAvailable(n)) << "nothing sent";
     EXPECT_FALSE(request.readData(&n, 1, n));
     EXPECT_FALSE(session.setTimeouts(-2, 0, 0, 0));
-    EXPECT_FALSE(session.setOption(kOptionSecurityFlags, 0));
     EXPECT_FALSE(session.setTrustedCaFile(""));
 }
 

@@ -41,8 +41,9 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 Text RunningWindow::caption() const { return platform::fromQString(top_->windowTitle()); }
 
 Text RunningWindow::statusText() const {
-    auto* line = top_->findChild<QWidget*>(QStringLiteral("statusLine"));
-    return line != nullptr ? platform::fromQString(line->property("text").toString()) : Text();
+    const auto* line = top_->findChild<QLabel*>(QStringLiteral("statusLine"));
+    EXPECT_NE(line, nullptr) << "no status line";
+    return line != nullptr ? platform::fromQString(line->text()) : Text{};
 }
 
 QWidget* RunningWindow::find(const char* name) const {
@@ -250,6 +251,7 @@ int ProgramRunTest::runProgramWith(const std::function<void(RunningWindow&)>& bo
     });
     const int status = runProgram(state, [this] {
         ++clientsMade;
+        if (makeClient) return makeClient();
         return std::make_unique<VisionApiClient>(service.host(), test::caCertificate());
     }, options);
     EXPECT_TRUE(ran) << "the test ran inside the program's message loop";

@@ -115,6 +115,9 @@ protected:
     void queueTicks(std::initializer_list<std::uint32_t> values) { ticks.insert(ticks.end(), values); }
 
     ProgramOptions options;  // the command line runProgramWith starts the program with
+    // Makes the program's client instead of one of the stand-in, when set.
+    std::function<std::unique_ptr<VisionApiClient>()> makeClient;
+
     test::VisionStandIn service{Text(visionApiKey()), Text(visionSecretKey())};
     ScratchFolder folder;
     AppState state;

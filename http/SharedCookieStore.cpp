@@ -1,4 +1,4 @@
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,15 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "http/UrlCracker.h"
 #include "platform/http/AsciiText.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/UrlCracker.h"
 
-namespace vd::platform {
+namespace vd {
 namespace {
 
-using detail::lowerAscii;
-using detail::trimBlanks;
+using platform::kSchemeHttps;
+using platform::detail::lowerAscii;
+using platform::detail::trimBlanks;
 
 struct StoredCookie {
     Text name;
@@ -159,4 +160,4 @@ void clearStoredCookies() {
     s.cookies.clear();
 }
 
-}  // namespace vd::platform
+}  // namespace vd

@@ -1,13 +1,19 @@
-#include "platform/http/UrlCracker.h"
+#include "http/UrlCracker.h"
 
 #include "platform/http/AsciiText.h"
 #include "platform/http/HttpConstants.h"
 #include "platform/text/CodePage.h"
 
-namespace vd::platform {
+namespace vd {
 namespace {
 
-using detail::equalsIgnoringCase;
+using platform::gbkToUtf8Bytes;
+using platform::kDefaultHttpPort;
+using platform::kDefaultHttpsPort;
+using platform::kSchemeHttp;
+using platform::kSchemeHttps;
+using platform::utf8ToGbkBytes;
+using platform::detail::equalsIgnoringCase;
 
 bool validHostCharacter(unsigned char c) { return c > 0x20 && c != 0x7F; }
 
@@ -88,4 +94,4 @@ std::optional<CrackedUrl> crackUrl(std::string_view url) {
     return out;
 }
 
-}  // namespace vd::platform
+}  // namespace vd

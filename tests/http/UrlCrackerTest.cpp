@@ -1,11 +1,14 @@
-#include "platform/http/UrlCracker.h"
+#include "http/UrlCracker.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/http/HttpConstants.h"
 
-namespace vd::platform {
+namespace vd {
 namespace {
+
+using platform::kSchemeHttp;
+using platform::kSchemeHttps;
 
 TEST(UrlCrackerTest, PartsOfUrls) {
     struct Case {
@@ -50,4 +53,4 @@ TEST(UrlCrackerTest, PartsOfUrls) {
 }
 
 }  // namespace
-}  // namespace vd::platform
+}  // namespace vd

@@ -1,10 +1,10 @@
-#include "platform/http/SharedCookieStore.h"
+#include "http/SharedCookieStore.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace vd::platform {
+namespace vd {
 namespace {
 
 TEST(SharedCookieStoreTest, HostAndPathMatching) {
@@ -56,4 +56,4 @@ TEST(SharedCookieStoreTest, HostAndPathMatching) {
 }
 
 }  // namespace
-}  // namespace vd::platform
+}  // namespace vd

@@ -4,7 +4,7 @@
 
 // The process's shared cookie store: in memory, shared by every client of the process, gone
 // with it. Cookies are matched to URLs by host and path as RFC 6265 5.1.3 and 5.1.4 say.
-namespace vd::platform {
+namespace vd {
 
 // Sets a cookie for a URL. `data` is the value, optionally followed by "; " attributes:
 // Domain, Path, Secure and Max-Age (a Max-Age of 0 or less deletes the cookie). Without Domain
@@ -19,4 +19,4 @@ Text storedCookies(const Text& url);
 // Forgets every cookie.
 void clearStoredCookies();
 
-}  // namespace vd::platform
+}  // namespace vd
