@@ -21,7 +21,8 @@ struct FittingReport {
 
 FittingReport reportFitting(std::initializer_list<const FittedPicture*> pictures);
 
-// Sets the status line to the notice (the empty text clears an earlier one).
+// Puts the notice in the status line, or clears an earlier fitting notice there when there is
+// none. Runs after the exchange's transport cause was stated: a cause stays, the notice yields.
 void showFittingNotice(platform::Window& window, const FittingReport& report);
 
 // The outline in the picture's own pixels.

@@ -104,6 +104,10 @@ TEST_F(TransportCauseTest, TheStatusLineStatesWhyNoReplyCame) {
 
 TEST_F(TransportCauseTest, AnAnsweredExchangeClearsTheCause) {
     service.dropNextReply(Endpoint::token);
+    // The token asked for anew when the comparison is refused is refused too: the refusal stands.
+    // (The dropped reply takes the first queued one.)
+    for (int i = 0; i < 2; ++i)
+        service.queueReply(Endpoint::token, {401, "{\"error_description\":\"unknown client id\",\"error\":\"invalid_client\"}\n"});
     runProgramWith([&](RunningWindow& window) {
         EXPECT_EQ(window.statusText(), "无法连接服务器：连接中断");
         pick(window, 0, "打开对比图1", picture);
