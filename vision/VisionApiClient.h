@@ -22,6 +22,9 @@ public:
     VisionApiClient();
     // Another host ("127.0.0.1:PORT") whose certificate is signed by the CA in `trustAnchorFile`.
     VisionApiClient(std::string_view host, std::string_view trustAnchorFile);
+    // Another host with other keys; an empty `trustAnchorFile` trusts the system's certificates only.
+    VisionApiClient(std::string_view host, std::string_view apiKey, std::string_view secretKey,
+                    std::string_view trustAnchorFile);
     ~VisionApiClient();
     VisionApiClient(const VisionApiClient& other);
     VisionApiClient& operator=(const VisionApiClient&) = delete;
@@ -43,12 +46,15 @@ public:
     // "https://" + host + path.
     Text endpointUrl(std::string_view path) const;
     const Text& host() const { return host_; }
+    const Text& apiKey() const { return apiKey_; }
 
     HttpClient http;
     Text accessToken;
 
 private:
     Text host_;
+    Text apiKey_;
+    Text secretKey_;
 };
 
 }  // namespace vd
