@@ -29,6 +29,30 @@ std::string tokenReply(const std::string& token) {
            token + R"(","scope":"public brain_all_scope","session_secret":"dfac94a3489fe9fca7c3221cbf7525ff"})";
 }
 
+// ---- Pacing and injected failures ----
+long long monotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void answerPaced(VisionStandIn::Injected answer, httplib::Response& res) {
+    res.status = 200;
+    switch (answer) {
+        case VisionStandIn::Injected::rateLimited:
+            res.set_content(R"({"error_code":18,"error_msg":"Open api qps request limit reached"})", kJsonType);
+            break;
+        case VisionStandIn::Injected::tokenInvalid:
+            res.set_content(R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})", kJsonType);
+            break;
+        case VisionStandIn::Injected::dropped:
+            // A body is announced, but the provider fails at once: the server closes the connection.
+            res.set_content_provider(
+                64, kJsonType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            break;
+    }
+}
+// ---- end of pacing and injected failures ----
+
 }  // namespace
 
 std::optional<std::string> VisionStandIn::Request::header(const std::string& name) const {
@@ -186,6 +210,12 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
     {
         std::unique_lock lock(mutex_);
         requests_.push_back(std::move(record));
+        if (const std::optional<Injected> answer = pacedAnswer(endpoint)) {
+            changed_.notify_all();
+            lock.unlock();
+            answerPaced(*answer, res);
+            return;
+        }
         auto it = std::find_if(queued_.begin(), queued_.end(), [endpoint](const auto& q) { return q.first == endpoint; });
         if (it != queued_.end()) {
             reply = std::move(it->second);
@@ -232,5 +262,51 @@ VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httpli
     }
     return {200, endpoint == Endpoint::generalText ? generalTextSuccess() : licensePlateSuccess()};
 }
+
+// ---- Pacing and injected failures ----
+void VisionStandIn::setRequestsPerSecondLimit(int perSecond) {
+    std::lock_guard lock(mutex_);
+    perSecondLimit_ = perSecond;
+}
+
+void VisionStandIn::inject(Endpoint endpoint, std::vector<Injected> failures) {
+    std::lock_guard lock(mutex_);
+    for (Injected failure : failures) injected_.emplace_back(endpoint, failure);
+}
+
+std::size_t VisionStandIn::mostRequestsInOneSecond() const {
+    std::lock_guard lock(mutex_);
+    std::size_t most = 0;
+    std::size_t first = 0;
+    for (std::size_t last = 0; last < pictureReceiptsMs_.size(); ++last) {
+        while (pictureReceiptsMs_[last] - pictureReceiptsMs_[first] >= 1000) ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return most;
+}
+
+std::size_t VisionStandIn::requestsOverLimit() const {
+    std::lock_guard lock(mutex_);
+    return overLimit_;
+}
+
+std::optional<VisionStandIn::Injected> VisionStandIn::pacedAnswer(Endpoint endpoint) {
+    if (endpoint == Endpoint::token) return std::nullopt;
+    const long long now = monotonicMs();
+    pictureReceiptsMs_.push_back(now);
+    auto it = std::find_if(injected_.begin(), injected_.end(), [endpoint](const auto& i) { return i.first == endpoint; });
+    if (it != injected_.end()) {
+        const Injected answer = it->second;
+        injected_.erase(it);
+        return answer;
+    }
+    if (perSecondLimit_ <= 0) return std::nullopt;
+    const auto withinSecond = std::count_if(pictureReceiptsMs_.rbegin(), pictureReceiptsMs_.rend(),
+                                            [now](long long at) { return now - at < 1000; });
+    if (withinSecond <= perSecondLimit_) return std::nullopt;
+    ++overLimit_;
+    return Injected::rateLimited;
+}
+// ---- end of pacing and injected failures ----
 
 }  // namespace vd::test
