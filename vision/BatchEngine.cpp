@@ -153,6 +153,7 @@ BatchResult BatchEngine::process(VisionApiClient& client, const BatchItem& item)
         if (startMs < 0) startMs = platform::monotonicMilliseconds();
         client.accessToken = currentToken();
         const Text reply = exchange(client, *first, second ? *second : ByteArray());
+        limiter_.release();
         ++result.attempts;
         result.transport = stopping_ ? TransportCause::abandoned : transportCauseOf(client, reply);
         if (result.transport == TransportCause::abandoned) break;

@@ -37,8 +37,8 @@ using BatchSource = std::function<std::optional<BatchItem>()>;
 // One finished picture. Called by one thread at a time, in the order the pictures finish.
 using BatchSink = std::function<void(const BatchResult&)>;
 
-// Sends a batch of pictures to the service, paced and retried: at most requestsPerSecond starts
-// within any second and as many requests in flight, each through a client of its own sharing one
+// Sends a batch of pictures to the service, paced and retried: at most requestsPerSecond requests
+// arriving within any second and as many in flight (see RateLimiter), each through a client of its own sharing one
 // token. Error 18 is retried after an exponential back-off with jitter; error 110 or 111 renews
 // the token once per picture; an exchange without reply is retried transportRetries times. Each
 // picture is read, sent and released in turn, so memory does not grow with the batch.
