@@ -9,6 +9,8 @@
 
 namespace vd {
 
+class BatchWindow;
+
 // The program's global state: one of each for the whole run.
 struct AppState {
     // Service objects: made before the main window, destroyed by exitCleanup.
@@ -20,6 +22,9 @@ struct AppState {
     Text lastErrorCode;
     Text lastErrorDescription;
     Text lastErrorMessage;
+
+    // The batch window, once opened (openBatchDialog); destroyed first by exitCleanup.
+    std::shared_ptr<BatchWindow> batchWindow;
 };
 
 }  // namespace vd

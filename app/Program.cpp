@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/BatchWindow.h"
 #include "app/MainWindowLayout.h"
 #include "app/PictureSelection.h"
 #include "app/ServiceObjects.h"
@@ -38,6 +39,7 @@ void onMainWindowCreated(App& app) {
 }
 
 void exitCleanup(AppState& state) {
+    state.batchWindow.reset();  // stops a batch under way while the windows still exist
     destroyVisionClient(state);
     state.lastErrorCode.clear();
     state.lastErrorCode.shrink_to_fit();

@@ -52,8 +52,7 @@ void BM_BatchThroughput(benchmark::State& state) {
         engine.run(
             [&]() -> std::optional<vd::BatchItem> {
                 if (taken == pictures) return std::nullopt;
-                ++taken;
-                return vd::BatchItem{picture, {}};
+                return vd::BatchItem{picture, {}, static_cast<std::size_t>(taken++)};
             },
             [&](const vd::BatchResult& result) {
                 lastNs = vd::platform::monotonicNanoseconds();

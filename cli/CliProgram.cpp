@@ -127,6 +127,7 @@ int runBatch(const CommandLine& line, VisionApiClient& client) {
     interruption.attach(&engine);
 
     bool comparisonTaken = false;
+    std::size_t taken = 0;
     long long done = 0;
     long long failed = 0;
     progress.update(0, 0);
@@ -135,11 +136,11 @@ int runBatch(const CommandLine& line, VisionApiClient& client) {
             if (!compare) {
                 std::optional<std::string> path = source.next();
                 if (!path) return std::nullopt;
-                return BatchItem{std::move(*path), {}};
+                return BatchItem{std::move(*path), {}, taken++};
             }
             if (comparisonTaken) return std::nullopt;
             comparisonTaken = true;
-            return BatchItem{line.paths[0], line.paths[1]};
+            return BatchItem{line.paths[0], line.paths[1], 0};
         },
         [&](const BatchResult& result) {
             std::string problem;

@@ -4,17 +4,12 @@
 #include <system_error>
 #include <utility>
 
+#include "vision/PictureFiles.h"
+
 namespace vd::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool isPictureName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".bmp";
-}
 
 bool isFolder(const std::string& path) {
     std::error_code error;
@@ -67,7 +62,7 @@ std::optional<std::string> PictureSource::nextFromFolder() {
     for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
         if (error) return std::nullopt;
         const fs::directory_entry& entry = *walk;
-        if (entry.is_regular_file(error) && isPictureName(entry.path())) {
+        if (entry.is_regular_file(error) && isPictureFileName(entry.path())) {
             std::string path = entry.path().string();
             walk.increment(error);
             if (error) folder_.reset();

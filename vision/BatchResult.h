@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ const char* transportCauseName(TransportCause cause);
 struct BatchItem {
     std::string path;
     std::string secondPath;  // compare only
+    std::size_t index = 0;   // its place in the batch, as the source counts
 };
 
 // What became of one picture. Texts read from the reply are GBK; `path` and `problem` are

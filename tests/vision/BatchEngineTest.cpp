@@ -55,7 +55,8 @@ protected:
         const BatchSummary s = engine.run(
             [&]() -> std::optional<BatchItem> {
                 if (next == paths.size()) return std::nullopt;
-                return BatchItem{paths[next++], {}};
+                const std::size_t index = next++;
+                return BatchItem{paths[index], {}, index};
             },
             [&](const BatchResult& result) { results.push_back(result); });
         if (summary) *summary = s;
