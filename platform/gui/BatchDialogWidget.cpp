@@ -61,7 +61,8 @@ QPushButton* namedButton(const char8_t* name, QWidget* parent) {
 }  // namespace
 
 struct BatchDialogWidget::Impl {
-    QPointer<BatchDialog> dialog;  // also deleted with its parent
+    BatchDialog* dialog = nullptr;
+    QPointer<QDialog> alive;  // the dialog, until it is deleted (also with its parent)
     QPushButton* addFiles = nullptr;
     QPushButton* addFolder = nullptr;
     QRadioButton* text = nullptr;
@@ -78,6 +79,7 @@ struct BatchDialogWidget::Impl {
 BatchDialogWidget::BatchDialogWidget(QWidget* parent) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.dialog = new BatchDialog(parent);
+    d.alive = d.dialog;
     d.dialog->setWindowTitle(utf8(u8"批量识别"));
     d.dialog->resize(720, 480);
 
@@ -168,7 +170,7 @@ BatchDialogWidget::BatchDialogWidget(QWidget* parent) : impl_(std::make_unique<I
     });
 }
 
-BatchDialogWidget::~BatchDialogWidget() { delete impl_->dialog.data(); }
+BatchDialogWidget::~BatchDialogWidget() { delete impl_->alive.data(); }
 
 void BatchDialogWidget::setHandlers(Handlers handlers) { impl_->handlers = std::move(handlers); }
 
@@ -178,7 +180,7 @@ void BatchDialogWidget::show() {
     impl_->dialog->activateWindow();
 }
 
-bool BatchDialogWidget::visible() const { return impl_->dialog && impl_->dialog->isVisible(); }
+bool BatchDialogWidget::visible() const { return impl_->dialog->isVisible(); }
 
 bool BatchDialogWidget::plateChosen() const { return impl_->plate->isChecked(); }
 
@@ -231,9 +233,9 @@ void BatchDialogWidget::copyToClipboard(const std::string& utf8Text) {
 
 void BatchDialogWidget::post(std::function<void()> step) {
     // Qt drops the events of a receiver that is deleted before they are delivered.
-    QMetaObject::invokeMethod(impl_->dialog.data(), std::move(step), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(impl_->dialog, std::move(step), Qt::QueuedConnection);
 }
 
-QWidget* BatchDialogWidget::widget() const { return impl_->dialog.data(); }
+QWidget* BatchDialogWidget::widget() const { return impl_->dialog; }
 
 }  // namespace vd::platform

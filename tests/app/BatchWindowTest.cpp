@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -137,7 +138,9 @@ TEST_F(BatchWindowTest, FivePicturesDroppedAreRecognisedShownAndExported) {
         EXPECT_EQ(batch().widget().cell(row, Column::kStatusColumn), "成功") << row;
         EXPECT_EQ(batch().widget().cell(row, Column::kResultColumn), "苏HS7766") << row;
     }
-    EXPECT_EQ(batch().widget().cell(3, Column::kPictureColumn), Text(d.string()));
+    std::set<Text> pictures;
+    for (int row = 0; row < 5; ++row) pictures.insert(batch().widget().cell(row, Column::kPictureColumn));
+    EXPECT_EQ(pictures, (std::set<Text>{files[0].string(), files[1].string(), files[2].string(), d.string(), e.string()}));
     std::size_t plates = 0;
     for (const auto& request : service.requests()) plates += request.path == VisionStandIn::path(Endpoint::licensePlate);
     EXPECT_EQ(plates, 5u);
