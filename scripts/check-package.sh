@@ -36,9 +36,10 @@ left=$(find "$root/tree" -type f)
 echo "installed and removed; nothing left"
 
 echo "== both programs and their manual pages in the package"
+contents=$(dpkg-deb -c "$deb")
 for shipped in ./usr/bin/vision-desk ./usr/bin/vision-desk-cli ./usr/share/man/man1/vision-desk.1.gz \
                ./usr/share/man/man1/vision-desk-cli.1.gz; do
-  dpkg-deb -c "$deb" | grep -q " $shipped\$" || { echo "the package lacks $shipped" >&2; exit 1; }
+  grep -q " $shipped\$" <<<"$contents" || { echo "the package lacks $shipped" >&2; exit 1; }
 done
 
 echo "== the program from the package"
