@@ -64,7 +64,8 @@ void BatchWindow::addPictures(const std::vector<fs::path>& paths) {
 }
 
 bool BatchWindow::start() {
-    if (running() || pictures_.empty() || !app_.state.visionClient) return false;
+    // The program's client is copied: not while an exchange of the main window uses it.
+    if (running() || pictures_.empty() || !app_.state.visionClient || app_.window.busy()) return false;
     for (std::size_t row = 0; row < pictures_.size(); ++row) {
         results_[row].reset();
         widget_.setRow(static_cast<int>(row), "等待", "");

@@ -31,7 +31,8 @@ public:
 
     // Adds the files, and the pictures found in the folders, as rows; not while running.
     void addPictures(const std::vector<std::filesystem::path>& paths);
-    // Sends every picture of the table, text or plate as chosen; false when running or empty.
+    // Sends every picture of the table, text or plate as chosen; false when running, empty, or
+    // while the main window is busy with an exchange of its own.
     bool start();
     void stop();
     bool running() const { return thread_.joinable(); }

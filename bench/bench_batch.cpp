@@ -39,7 +39,7 @@ void BM_BatchThroughput(benchmark::State& state) {
     const std::string picture = folder.write(u8"p.jpg", vd::test::pictureOf(2000)).string();
     vd::VisionApiClient client(service.host(), kApiKey, kSecretKey, VisionStandIn::caFile());
     client.fetchAccessToken();
-    const int pictures = 6 * limit + 1;
+    const int pictures = 20 * limit + 1;  // twenty seconds: the first connections weigh little
     double worst = 1e9;
     for (auto _ : state) {
         vd::BatchOptions options;

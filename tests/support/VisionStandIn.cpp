@@ -12,6 +12,7 @@ namespace vd::test {
 namespace {
 
 constexpr const char* kJsonType = "application/json;charset=UTF-8";
+constexpr std::size_t kServerThreads = 32;
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -72,6 +73,8 @@ VisionStandIn::VisionStandIn(std::string acceptedApiKey, std::string acceptedSec
       server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())),
       issuedToken_("24.6c5e1ff107f0e8bcef8c46d3424a0e78.2592000.1485516651.282335-8574074") {
     if (!server_->is_valid()) throw std::runtime_error("VisionStandIn: the certificate could not be loaded");
+    // A thread serves one kept-alive connection at a time: enough of them for a batch's clients.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->Get(path(Endpoint::token),
                  [this](const httplib::Request& req, httplib::Response& res) { handle(Endpoint::token, req, req.body, res); });
     for (Endpoint e : {Endpoint::faceMatch, Endpoint::generalText, Endpoint::licensePlate}) {
