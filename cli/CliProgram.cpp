@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -74,15 +75,13 @@ public:
         engine_ = engine;
         if (engine_ && interrupted_) engine_->stop();
     }
-    bool interrupted() {
-        std::lock_guard lock(mutex_);
-        return interrupted_;
-    }
+    bool interrupted() const { return interrupted_.load(); }
+    const std::atomic<bool>* flag() const { return &interrupted_; }
 
 private:
     VisionApiClient& client_;
     std::mutex mutex_;
-    bool interrupted_ = false;
+    std::atomic<bool> interrupted_{false};
     BatchEngine* engine_ = nullptr;
 };
 
@@ -102,7 +101,8 @@ int runBatch(const CommandLine& line, VisionApiClient& client) {
     const bool shown = !line.quiet && isatty(STDERR_FILENO) == 1;
     long long refused = 0;
     ProgressBar* bar = nullptr;
-    PictureSource source(compare ? std::vector<std::string>{} : line.paths, line.recursive, stdin,
+    PictureSource source(compare ? std::vector<std::string>{} : line.paths, line.recursive, STDIN_FILENO,
+                         interruption.flag(),
                          [&](const std::string& path, const std::string& why) {
                              if (bar) bar->clear();
                              std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());

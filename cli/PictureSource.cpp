@@ -1,6 +1,10 @@
 #include "cli/PictureSource.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -18,8 +22,9 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-PictureSource::PictureSource(std::vector<std::string> arguments, bool recursive, std::FILE* input, Refused refused)
-    : arguments_(std::move(arguments)), recursive_(recursive), input_(input), refused_(std::move(refused)) {}
+PictureSource::PictureSource(std::vector<std::string> arguments, bool recursive, int input,
+                             const std::atomic<bool>* stop, Refused refused)
+    : arguments_(std::move(arguments)), recursive_(recursive), input_(input), stop_(stop), refused_(std::move(refused)) {}
 
 bool PictureSource::countable() const {
     return std::find(arguments_.begin(), arguments_.end(), "-") == arguments_.end();
@@ -73,23 +78,33 @@ std::optional<std::string> PictureSource::nextFromFolder() {
 }
 
 std::optional<std::string> PictureSource::nextFromInput() {
-    std::string line;
     for (;;) {
-        const int c = std::fgetc(input_);
-        if (c == EOF) break;
-        if (c == '\n') {
+        const std::size_t end = pending_.find('\n');
+        if (end != std::string::npos || (inputEnded_ && !pending_.empty())) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end == std::string::npos ? pending_.size() : end + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty()) return line;
             continue;
         }
-        line += static_cast<char>(c);
+        if (inputEnded_) return std::nullopt;
+        // Waits in short steps, so that a stop is seen while the input is quiet.
+        pollfd readable{input_, POLLIN, 0};
+        if (stop_ && stop_->load()) return std::nullopt;
+        if (poll(&readable, 1, 100) == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(input_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            inputEnded_ = true;
+            continue;
+        }
+        pending_.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!line.empty()) return line;
-    return std::nullopt;
 }
 
 long long countPictures(const std::vector<std::string>& arguments, bool recursive) {
-    PictureSource source(arguments, recursive, nullptr, [](const std::string&, const std::string&) {});
+    PictureSource source(arguments, recursive, -1, nullptr, [](const std::string&, const std::string&) {});
     long long count = 0;
     while (source.next()) ++count;
     return count;

@@ -81,5 +81,19 @@ TEST_F(CliBatchTest, AnInterruptWritesTheResultsSoFarAndEndsWith130) {
     for (const nlohmann::json& record : records) EXPECT_TRUE(record["ok"].get<bool>()) << record.dump();
 }
 
+TEST_F(CliBatchTest, AnInterruptEndsTheBatchAlsoWhileStandardInputIsQuiet) {
+    const std::vector<std::string> paths = pictures(2);
+    // One at a time: the second picture is sent once the first one's record is written.
+    CliProcess process(arguments("text", {"--json", "--qps", "1"}, {"-"}), environment(),
+                       paths[0] + "\n" + paths[1] + "\n", true);
+    ASSERT_TRUE(service.waitForRequests(3, std::chrono::seconds(30)));  // the token and both pictures
+    process.signal(SIGINT);
+    EXPECT_EQ(process.wait(), 130) << process.err();
+    const std::vector<nlohmann::json> records = jsonLines(process.out());
+    EXPECT_GE(records.size(), 1u);
+    EXPECT_LE(records.size(), 2u);
+    for (const nlohmann::json& record : records) EXPECT_TRUE(record["ok"].get<bool>()) << record.dump();
+}
+
 }  // namespace
 }  // namespace vd::test

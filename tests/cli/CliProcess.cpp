@@ -28,7 +28,7 @@ std::thread readAll(int fd, std::string& into) {
 }  // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                       const std::string& input) {
+                       const std::string& input, bool keepInputOpen) {
     // A program that ends without reading its input must not end the test with it.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -59,23 +59,23 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::vec
     outReader_ = readAll(out[0], out_);
     errReader_ = readAll(err[0], err_);
     const int inFd = in[1];
-    inWriter_ = std::thread([inFd, input] {
+    if (keepInputOpen) heldInput_ = inFd;
+    inWriter_ = std::thread([inFd, input, keepInputOpen] {
         std::size_t sent = 0;
         while (sent < input.size()) {
             const ssize_t n = write(inFd, input.data() + sent, input.size() - sent);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
-        close(inFd);
+        if (!keepInputOpen) close(inFd);
     });
 }
 
 CliProcess::~CliProcess() {
     if (pid_ != 0) {
         kill(pid_, SIGKILL);
-        wait();
     }
-    if (inWriter_.joinable()) inWriter_.join();
+    wait();
 }
 
 void CliProcess::signal(int number) const {
@@ -92,6 +92,9 @@ int CliProcess::wait() {
         pid_ = 0;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    if (inWriter_.joinable()) inWriter_.join();
+    if (heldInput_ >= 0) close(heldInput_);
+    heldInput_ = -1;
     if (outReader_.joinable()) outReader_.join();
     if (errReader_.joinable()) errReader_.join();
     return status_;

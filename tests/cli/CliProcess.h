@@ -12,8 +12,9 @@ namespace vd::test {
 // given; standard output and error collected until it ends. Stopped by its process id.
 class CliProcess {
 public:
+    // With `keepInputOpen` standard input stays open after `input` until the program has ended.
     CliProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               const std::string& input = {});
+               const std::string& input = {}, bool keepInputOpen = false);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -32,6 +33,7 @@ private:
     std::thread outReader_;
     std::thread errReader_;
     std::thread inWriter_;
+    int heldInput_ = -1;
 };
 
 // Runs it to the end.
