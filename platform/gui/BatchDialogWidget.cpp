@@ -232,8 +232,9 @@ void BatchDialogWidget::copyToClipboard(const std::string& utf8Text) {
 }
 
 void BatchDialogWidget::post(std::function<void()> step) {
-    // Qt drops the events of a receiver that is deleted before they are delivered.
-    QMetaObject::invokeMethod(impl_->dialog, std::move(step), Qt::QueuedConnection);
+    // Qt drops the events of a receiver that is deleted before they are delivered; a dialog
+    // deleted already (with its parent) takes none.
+    QMetaObject::invokeMethod(impl_->alive.data(), std::move(step), Qt::QueuedConnection);
 }
 
 QWidget* BatchDialogWidget::widget() const { return impl_->dialog; }
