@@ -1,6 +1,7 @@
 #include "tests/cli/CliProcess.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,11 +29,19 @@ std::thread readAll(int fd, std::string& into) {
 }  // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                       const std::string& input, bool keepInputOpen) {
+                       const std::string& input, bool keepInputOpen, bool errorOnTerminal) {
     // A program that ends without reading its input must not end the test with it.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    if (errorOnTerminal) {
+        // err[0] the terminal's master side, err[1] the program's side.
+        if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) return;
+        fcntl(err[0], F_SETFD, FD_CLOEXEC);
+        fcntl(err[1], F_SETFD, FD_CLOEXEC);
+    } else if (pipe2(err, O_CLOEXEC) != 0) {
+        return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);

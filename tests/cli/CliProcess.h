@@ -12,9 +12,10 @@ namespace vd::test {
 // given; standard output and error collected until it ends. Stopped by its process id.
 class CliProcess {
 public:
-    // With `keepInputOpen` standard input stays open after `input` until the program has ended.
+    // With `keepInputOpen` standard input stays open after `input` until the program has ended;
+    // with `errorOnTerminal` standard error is a pseudo-terminal.
     CliProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               const std::string& input = {}, bool keepInputOpen = false);
+               const std::string& input = {}, bool keepInputOpen = false, bool errorOnTerminal = false);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;

@@ -139,6 +139,19 @@ TEST_F(CliTest, AnOutputFolderGetsOneFilePerPicture) {
     }
 }
 
+TEST_F(CliTest, AProgressBarIsDrawnOnATerminalUnlessQuiet) {
+    const std::vector<std::string> paths = pictures(3);
+    CliProcess shown(arguments("text", {"--json", "--qps", "3"}, paths), environment(), {}, false, true);
+    EXPECT_EQ(shown.wait(), 0);
+    EXPECT_TRUE(contains(shown.err(), "] 3/3  ")) << shown.err();
+    EXPECT_TRUE(contains(shown.err(), "  0 failed")) << shown.err();
+    EXPECT_EQ(jsonLines(shown.out()).size(), 3u);
+
+    CliProcess quiet(arguments("text", {"--json", "--qps", "3", "-q"}, paths), environment(), {}, false, true);
+    EXPECT_EQ(quiet.wait(), 0);
+    EXPECT_EQ(quiet.err(), "");
+}
+
 TEST_F(CliTest, CompareWritesTheScore) {
     const std::vector<std::string> paths = pictures(2);
     const CliRun run = runCli(arguments("compare", {"--json"}, paths), environment());
