@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <set>
+#include <thread>
 
 #include "tests/cli/CliFixture.h"
 #include "tests/support/Stopwatch.h"
@@ -46,11 +47,16 @@ TEST_F(CliBatchTest, FiftyPicturesAtFivePerSecondKeepTheLimitAndAllComeBackRight
 
 TEST_F(CliBatchTest, InjectedRateLimitsTokenRefusalsAndDropsStillEndRight) {
     service.setRequestsPerSecondLimit(5);
-    service.inject(Endpoint::generalText, {Injected::rateLimited, Injected::dropped, Injected::tokenInvalid,
-                                           Injected::rateLimited, Injected::dropped, Injected::rateLimited,
-                                           Injected::tokenInvalid, Injected::dropped});
+    service.inject(Endpoint::generalText, {Injected::rateLimited, Injected::dropped, Injected::rateLimited,
+                                           Injected::dropped, Injected::rateLimited, Injected::dropped});
     const std::vector<std::string> paths = pictures(20);
+    // The service retires its token twice during the batch: requests with the old one get error 110.
+    std::thread retire([this] {
+        if (service.waitForRequests(5, std::chrono::seconds(30))) service.setIssuedToken("24.second-token");
+        if (service.waitForRequests(18, std::chrono::seconds(30))) service.setIssuedToken("24.third-token");
+    });
     const CliRun run = runCli(arguments("text", {"--json", "--qps", "5"}, paths), environment());
+    retire.join();
 
     EXPECT_EQ(run.status, 0) << run.err;
     expectAllRight(jsonLines(run.out), paths);
@@ -60,8 +66,11 @@ TEST_F(CliBatchTest, InjectedRateLimitsTokenRefusalsAndDropsStillEndRight) {
     for (const auto& request : service.requests()) {
         (request.path == VisionStandIn::path(Endpoint::token) ? tokenRequests : pictureRequests)++;
     }
-    EXPECT_EQ(pictureRequests, paths.size() + 8);
-    // The first token, then at most one renewal per refusal.
+    // Every picture once and every injected failure once more; each retirement refuses at least
+    // one request and at most a rate's worth (5).
+    EXPECT_GE(pictureRequests, paths.size() + 6 + 1);
+    EXPECT_LE(pictureRequests, paths.size() + 6 + 2 * 5);
+    // The first token, then one renewal per retirement (or one for both).
     EXPECT_GE(tokenRequests, 2u);
     EXPECT_LE(tokenRequests, 3u);
 }
