@@ -10,6 +10,8 @@
 
 namespace vd {
 
+class BatchWindow;
+
 // The program's global state: one of each for the whole run.
 struct AppState {
     // Service objects: made before the main window, destroyed by exitCleanup.
@@ -25,6 +27,8 @@ struct AppState {
     std::vector<Text> copyableLines;  // what 复制全部 copies: the latest recognition's results
     bool autoCopy = false;            // 识别后自动复制, read from the settings file at start
     bool capturing = false;           // a screen capture is under way
+    // The batch window, once opened (openBatchDialog); destroyed first by exitCleanup.
+    std::shared_ptr<BatchWindow> batchWindow;
 };
 
 }  // namespace vd

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Account.h"
+#include "app/BatchWindow.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowLayout.h"
 #include "app/PictureSelection.h"
@@ -59,6 +60,7 @@ void onMainWindowCreated(App& app, Account* account) {
 }
 
 void exitCleanup(AppState& state) {
+    state.batchWindow.reset();  // stops a batch under way while the windows still exist
     destroyVisionClient(state);
     state.lastErrorCode.clear();
     state.lastErrorCode.shrink_to_fit();

@@ -1,4 +1,4 @@
-# Installation by the conventions of Linux desktops: the program in bin/, its desktop entry,
+# Installation by the conventions of Linux desktops: the program and vision-desk-cli in bin/, its desktop entry,
 # icons (scalable SVG and PNG sizes made from it at build time) and AppStream metainfo under share/.
 include(GNUInstallDirs)
 
@@ -38,13 +38,16 @@ if(RSVG_CONVERT)
 endif()
 
 # Manual page and changelog, compressed without a time stamp so that rebuilds give the same bytes.
-set(vd_man_gz ${vd_data_out}/vision-desk.1.gz)
+set(vd_man_gz)
+foreach(page vision-desk.1 vision-desk-cli.1)
+  add_custom_command(
+    OUTPUT ${vd_data_out}/${page}.gz
+    COMMAND ${GZIP} -9nc ${vd_data_dir}/${page} > ${vd_data_out}/${page}.gz
+    DEPENDS ${vd_data_dir}/${page}
+    COMMENT "Compressing the manual page ${page}")
+  list(APPEND vd_man_gz ${vd_data_out}/${page}.gz)
+endforeach()
 set(vd_changelog_gz ${vd_data_out}/changelog.gz)
-add_custom_command(
-  OUTPUT ${vd_man_gz}
-  COMMAND ${GZIP} -9nc ${vd_data_dir}/vision-desk.1 > ${vd_man_gz}
-  DEPENDS ${vd_data_dir}/vision-desk.1
-  COMMENT "Compressing the manual page")
 add_custom_command(
   OUTPUT ${vd_changelog_gz}
   COMMAND ${GZIP} -9nc ${vd_data_dir}/changelog > ${vd_changelog_gz}
@@ -55,7 +58,7 @@ add_custom_target(vd_install_data ALL DEPENDS ${vd_icon_pngs} ${vd_man_gz} ${vd_
 configure_file(${vd_data_dir}/${VISION_DESK_APP_ID}.metainfo.xml.in
                ${vd_data_out}/${VISION_DESK_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS vision-desk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vision-desk vision-desk-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${vd_data_dir}/${VISION_DESK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${vd_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${vd_data_out}/${VISION_DESK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

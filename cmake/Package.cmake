@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A small desktop tool with one window and two pages that sends pictures\n"
     "to a cloud vision service over HTTPS and shows what it answers: the\n"
     "similarity of two face photos, or the text lines or the licence plate\n"
-    "recognised in one picture.")
+    "recognised in one picture. Its command-line companion, vision-desk-cli,\n"
+    "does the same for many pictures at once, paced to the service's limits.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vision-desk)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

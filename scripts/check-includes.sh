@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every include points down the house: app -> vision -> http, json -> common, platform
+# Checks that every include points down the house: app, cli -> vision -> http, json -> common, platform
 # (platform may use common), and that only platform/ includes the libraries it wraps.
 #   scripts/check-includes.sh        (exit status 1 and one line per fault when any is found)
 set -euo pipefail
@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   [app]="app vision http json common platform"
+  [cli]="cli vision http json common platform"
   [vision]="vision http json common platform"
   [http]="http common platform"
   [json]="json common platform"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/check-package.sh <build-dir>}
 
-cmake --build "$build" --target vision-desk vd_install_data
+cmake --build "$build" --target vision-desk vision-desk-cli vd_install_data
 rm -f "$build"/vision-desk_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/vision-desk_*.deb)
@@ -35,9 +35,17 @@ left=$(find "$root/tree" -type f)
 [ -z "$left" ] || { echo "left after removal:" >&2; echo "$left" >&2; exit 1; }
 echo "installed and removed; nothing left"
 
+echo "== both programs and their manual pages in the package"
+contents=$(dpkg-deb -c "$deb")
+for shipped in ./usr/bin/vision-desk ./usr/bin/vision-desk-cli ./usr/share/man/man1/vision-desk.1.gz \
+               ./usr/share/man/man1/vision-desk-cli.1.gz; do
+  grep -q " $shipped\$" <<<"$contents" || { echo "the package lacks $shipped" >&2; exit 1; }
+done
+
 echo "== the program from the package"
 dpkg-deb -x "$deb" "$root/extracted"
 scripts/run-briefly.sh "$root/extracted/usr/bin/vision-desk"
+"$root/extracted/usr/bin/vision-desk-cli" --help | grep -q "^Usage: vision-desk-cli"
 
 echo "== lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb"

@@ -24,19 +24,28 @@ std::optional<Text> tokenOf(const Text& reply) {
 
 }  // namespace
 
-VisionApiClient::VisionApiClient() : host_(visionApiHost()), apiKey_(visionApiKey()), secretKey_(visionSecretKey()) {
+VisionApiClient::VisionApiClient()
+    : host_(visionApiHost()), apiKey_(visionApiKey()), secretKey_(visionSecretKey()) {
     if (!visionTrustedCaFile().empty()) http.setTrustedCaFile(Text(visionTrustedCaFile()));
 }
 
 VisionApiClient::VisionApiClient(std::string_view host, std::string_view trustAnchorFile)
-    : host_(host), apiKey_(visionApiKey()), secretKey_(visionSecretKey()) {
-    http.setTrustedCaFile(Text(trustAnchorFile));
+    : VisionApiClient(host, visionApiKey(), visionSecretKey(), trustAnchorFile) {}
+
+VisionApiClient::VisionApiClient(std::string_view host, std::string_view apiKey, std::string_view secretKey,
+                                 std::string_view trustAnchorFile)
+    : host_(host), apiKey_(apiKey), secretKey_(secretKey) {
+    if (!trustAnchorFile.empty()) http.setTrustedCaFile(Text(trustAnchorFile));
 }
 
 VisionApiClient::~VisionApiClient() = default;
 
 VisionApiClient::VisionApiClient(const VisionApiClient& other)
-    : http(other.http), accessToken(other.accessToken), host_(other.host_), apiKey_(other.apiKey_), secretKey_(other.secretKey_) {}
+    : http(other.http),
+      accessToken(other.accessToken),
+      host_(other.host_),
+      apiKey_(other.apiKey_),
+      secretKey_(other.secretKey_) {}
 
 std::unique_ptr<VisionApiClient> VisionApiClient::copy() const { return std::make_unique<VisionApiClient>(*this); }
 

@@ -24,6 +24,9 @@ public:
     VisionApiClient();
     // Another host ("127.0.0.1:PORT") whose certificate is signed by the CA in `trustAnchorFile`.
     VisionApiClient(std::string_view host, std::string_view trustAnchorFile);
+    // Another host with other keys; an empty `trustAnchorFile` trusts the system's certificates only.
+    VisionApiClient(std::string_view host, std::string_view apiKey, std::string_view secretKey,
+                    std::string_view trustAnchorFile);
     ~VisionApiClient();
     VisionApiClient(const VisionApiClient& other);
     VisionApiClient& operator=(const VisionApiClient&) = delete;
@@ -50,6 +53,7 @@ public:
     // "https://" + host + path.
     Text endpointUrl(std::string_view path) const;
     const Text& host() const { return host_; }
+    const Text& apiKey() const { return apiKey_; }
 
     // The host of every endpoint and the keys of later token requests (instead of the built-in ones).
     void setAccount(std::string_view host, std::string_view apiKey, std::string_view secretKey);

@@ -15,6 +15,7 @@ namespace vd::test {
 namespace {
 
 constexpr const char* kJsonType = "application/json;charset=UTF-8";
+constexpr std::size_t kServerThreads = 32;
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -144,6 +145,30 @@ std::optional<VisionStandIn::Reply> faceMatchRefusal(const std::string& body) {
     return std::nullopt;
 }
 
+// ---- Pacing and injected failures ----
+long long monotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void answerPaced(VisionStandIn::Injected answer, httplib::Response& res) {
+    res.status = 200;
+    switch (answer) {
+        case VisionStandIn::Injected::rateLimited:
+            res.set_content(R"({"error_code":18,"error_msg":"Open api qps request limit reached"})", kJsonType);
+            break;
+        case VisionStandIn::Injected::tokenInvalid:
+            res.set_content(R"({"error_code":110,"error_msg":"Access token invalid or no longer valid"})", kJsonType);
+            break;
+        case VisionStandIn::Injected::dropped:
+            // A body is announced, but the provider fails at once: the server closes the connection.
+            res.set_content_provider(
+                64, kJsonType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            break;
+    }
+}
+// ---- end of pacing and injected failures ----
+
 }  // namespace
 
 std::optional<std::string> VisionStandIn::Request::header(const std::string& name) const {
@@ -163,6 +188,8 @@ VisionStandIn::VisionStandIn(std::string acceptedApiKey, std::string acceptedSec
       server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())),
       issuedToken_("24.6c5e1ff107f0e8bcef8c46d3424a0e78.2592000.1485516651.282335-8574074") {
     if (!server_->is_valid()) throw std::runtime_error("VisionStandIn: the certificate could not be loaded");
+    // A thread serves one kept-alive connection at a time: enough of them for a batch's clients.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->Get(path(Endpoint::token),
                  [this](const httplib::Request& req, httplib::Response& res) { handle(Endpoint::token, req, req.body, res); });
     for (Endpoint e : {Endpoint::faceMatch, Endpoint::generalText, Endpoint::licensePlate}) {
@@ -350,6 +377,12 @@ void VisionStandIn::handle(Endpoint endpoint, const httplib::Request& req, std::
         std::unique_lock lock(mutex_);
         drop = std::exchange(dropNext_[static_cast<int>(endpoint)], false);
         requests_.push_back(std::move(record));
+        if (const std::optional<Injected> answer = pacedAnswer(endpoint)) {
+            changed_.notify_all();
+            lock.unlock();
+            answerPaced(*answer, res);
+            return;
+        }
         auto it = std::find_if(queued_.begin(), queued_.end(), [endpoint](const auto& q) { return q.first == endpoint; });
         if (it != queued_.end()) {
             reply = std::move(it->second);
@@ -414,5 +447,51 @@ VisionStandIn::Reply VisionStandIn::defaultReply(Endpoint endpoint, const httpli
     }
     return {200, endpoint == Endpoint::generalText ? generalTextSuccess() : licensePlateSuccess()};
 }
+
+// ---- Pacing and injected failures ----
+void VisionStandIn::setRequestsPerSecondLimit(int perSecond) {
+    std::lock_guard lock(mutex_);
+    perSecondLimit_ = perSecond;
+}
+
+void VisionStandIn::inject(Endpoint endpoint, std::vector<Injected> failures) {
+    std::lock_guard lock(mutex_);
+    for (Injected failure : failures) injected_.emplace_back(endpoint, failure);
+}
+
+std::size_t VisionStandIn::mostRequestsInOneSecond() const {
+    std::lock_guard lock(mutex_);
+    std::size_t most = 0;
+    std::size_t first = 0;
+    for (std::size_t last = 0; last < pictureReceiptsMs_.size(); ++last) {
+        while (pictureReceiptsMs_[last] - pictureReceiptsMs_[first] >= 1000) ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return most;
+}
+
+std::size_t VisionStandIn::requestsOverLimit() const {
+    std::lock_guard lock(mutex_);
+    return overLimit_;
+}
+
+std::optional<VisionStandIn::Injected> VisionStandIn::pacedAnswer(Endpoint endpoint) {
+    if (endpoint == Endpoint::token) return std::nullopt;
+    const long long now = monotonicMs();
+    pictureReceiptsMs_.push_back(now);
+    auto it = std::find_if(injected_.begin(), injected_.end(), [endpoint](const auto& i) { return i.first == endpoint; });
+    if (it != injected_.end()) {
+        const Injected answer = it->second;
+        injected_.erase(it);
+        return answer;
+    }
+    if (perSecondLimit_ <= 0) return std::nullopt;
+    const auto withinSecond = std::count_if(pictureReceiptsMs_.rbegin(), pictureReceiptsMs_.rend(),
+                                            [now](long long at) { return now - at < 1000; });
+    if (withinSecond <= perSecondLimit_) return std::nullopt;
+    ++overLimit_;
+    return Injected::rateLimited;
+}
+// ---- end of pacing and injected failures ----
 
 }  // namespace vd::test

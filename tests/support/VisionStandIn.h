@@ -124,6 +124,23 @@ public:
     // every other character as it is.
     static std::string formValueOf(const std::string& base64);
 
+    // ---- Pacing and injected failures (the batch tests) ----
+    // What an injected request gets: error 18 "Open api qps request limit reached", error 110
+    // "Access token invalid or no longer valid", or a connection closed after the reply's header
+    // lines, before its body.
+    enum class Injected { rateLimited, tokenInvalid, dropped };
+    // From now on a request of the face-match or recognition endpoints that is more than the
+    // `perSecond`-th received within the last second is answered with error 18 (0: no limit).
+    // Requests answered so are counted too.
+    void setRequestsPerSecondLimit(int perSecond);
+    // The next requests of `endpoint` get these, one per request, in order, before queued replies.
+    void inject(Endpoint endpoint, std::vector<Injected> failures);
+    // The most requests of the face-match and recognition endpoints received within any one second.
+    std::size_t mostRequestsInOneSecond() const;
+    // How many requests were answered with error 18 by the limit.
+    std::size_t requestsOverLimit() const;
+    // ---- end of pacing and injected failures ----
+
     static std::string path(Endpoint endpoint);
     static std::string faceMatchSuccess();
     static std::string generalTextSuccess();
@@ -148,6 +165,16 @@ private:
     std::string issuedToken_;
     std::deque<std::pair<Endpoint, Reply>> queued_;
     std::vector<Request> requests_;
+
+    // ---- Pacing and injected failures ----
+    // Under mutex_: records the receipt of a picture request; the injected failure or the limit's
+    // error 18 that answers it, if any.
+    std::optional<Injected> pacedAnswer(Endpoint endpoint);
+    int perSecondLimit_ = 0;
+    std::deque<std::pair<Endpoint, Injected>> injected_;
+    std::vector<long long> pictureReceiptsMs_;  // monotonic, in order of receipt
+    std::size_t overLimit_ = 0;
+    // ---- end of pacing and injected failures ----
 };
 
 }  // namespace vd::test
