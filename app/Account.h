@@ -7,15 +7,9 @@
 #include "app/App.h"
 #include "platform/gui/AccountDialog.h"
 #include "platform/gui/SecretStore.h"
+#include "vision/SavedAccountNames.h"
 
 namespace vd {
-
-// Names of the account in the desktop's secret store and in the settings file. Only the host is
-// a setting; the keys are secrets.
-inline constexpr std::string_view kSecretService = "vision-desk";
-inline constexpr std::string_view kApiKeySecret = "api-key";
-inline constexpr std::string_view kSecretKeySecret = "secret-key";
-inline constexpr std::string_view kHostSetting = "service/host";
 
 // Texts of the account dialog's notice line.
 inline constexpr const char* kNoticeConnected = "连接成功：已取得访问令牌";

@@ -24,7 +24,8 @@ namespace vd::cli {
 namespace {
 
 std::unique_ptr<VisionApiClient> makeClient(const CommandLine& line, const ServiceAccount& account) {
-    const std::string host = line.host.empty() ? std::string(visionApiHost()) : line.host;
+    std::string host = line.host;
+    if (host.empty()) host = account.host.empty() ? std::string(visionApiHost()) : account.host;
     const std::string caFile = line.caFile.empty() ? std::string(visionTrustedCaFile()) : line.caFile;
     return std::make_unique<VisionApiClient>(host, account.apiKey, account.secretKey, caFile);
 }

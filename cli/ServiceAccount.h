@@ -12,9 +12,11 @@ struct ServiceAccount {
     Text apiKey;
     Text secretKey;
     std::string source;  // "saved account", "environment", "built-in"
+    Text host;           // the saved account's host; empty: the built-in one
 };
 
-// The account saved in the desktop's secret store. None yet: the store is not read by this program.
+// The account saved in the desktop's secret store (the keys) and the settings file (the host),
+// as the window saves it; none when the store has no account or does not answer.
 std::optional<ServiceAccount> savedAccount();
 
 // The saved account, else VISION_DESK_API_KEY and VISION_DESK_SECRET_KEY (both set and not

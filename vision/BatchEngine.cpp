@@ -8,6 +8,7 @@
 
 #include "platform/system/Files.h"
 #include "platform/system/MonotonicClock.h"
+#include "vision/PictureFitting.h"
 
 namespace vd {
 namespace {
@@ -15,14 +16,29 @@ namespace {
 // Larger files are refused unread, so that one picture cannot take unbounded memory.
 constexpr std::int64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
-// The picture as the endpoint takes it. Pass-through for now: this is the one place where the
-// batch fits its pictures to the endpoint's limits.
-ByteArray fitPictureForEndpoint(ByteArray picture, BatchKind /*kind*/) { return picture; }
+// The picture as the endpoint takes it: fitted to its limits as the window fits it.
+ByteArray fitPictureForEndpoint(ByteArray picture, BatchKind kind) {
+    FittedPicture fitted = fitPicture(picture, kind == BatchKind::compare ? PictureUse::faceMatch : PictureUse::recognition);
+    return fitted.refitted ? std::move(fitted.bytes) : std::move(picture);
+}
 
-// Why the exchange that gave `reply` brought nothing. The one place where the cause is read: an
-// empty reply stands for a connection that ended without one.
-TransportCause transportCauseOf(const VisionApiClient& /*client*/, const Text& reply) {
-    return reply.empty() ? TransportCause::dropped : TransportCause::none;
+// Why the exchange that gave `reply` brought no full reply.
+TransportCause transportCauseOf(const VisionApiClient& client, const Text& reply) {
+    switch (client.transportCause()) {
+        case TransferCause::None: return reply.empty() ? TransportCause::dropped : TransportCause::none;
+        case TransferCause::Resolve: return TransportCause::nameLookupFailed;
+        case TransferCause::Connect: return TransportCause::refused;
+        case TransferCause::Tls: return TransportCause::tlsFailed;
+        case TransferCause::CertificateExpired:
+        case TransferCause::CertificateUnknownIssuer:
+        case TransferCause::CertificateWrongHost:
+        case TransferCause::CertificateUntrusted: return TransportCause::certificateNotTrusted;
+        case TransferCause::Timeout: return TransportCause::timedOut;
+        case TransferCause::Aborted: return TransportCause::abandoned;
+        case TransferCause::Dropped:
+        case TransferCause::Other: break;
+    }
+    return TransportCause::dropped;
 }
 
 // The file's bytes, or the reason why there are none.
@@ -81,6 +97,8 @@ BatchSummary BatchEngine::run(const BatchSource& next, const BatchSink& done) {
         for (int i = 0; i < workersFor(options_.requestsPerSecond); ++i) {
             auto worker = std::make_unique<Worker>();
             worker->client = prototype_.copy();
+            // Renewal goes through renewToken, which shares the new token among the workers.
+            worker->client->setTokenRenewal(false);
             workers_.push_back(std::move(worker));
         }
         for (auto& worker : workers_) {

@@ -25,6 +25,7 @@ const char* transportCauseName(TransportCause cause) {
         case TransportCause::none: return "none";
         case TransportCause::nameLookupFailed: return "name lookup failed";
         case TransportCause::refused: return "refused";
+        case TransportCause::tlsFailed: return "secure connection failed";
         case TransportCause::certificateNotTrusted: return "certificate not trusted";
         case TransportCause::timedOut: return "timed out";
         case TransportCause::dropped: return "dropped";

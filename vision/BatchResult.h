@@ -13,9 +13,10 @@ namespace vd {
 enum class BatchKind { text, plate, compare };
 
 // Why an exchange brought no reply.
-enum class TransportCause { none, nameLookupFailed, refused, certificateNotTrusted, timedOut, dropped, abandoned };
+enum class TransportCause { none, nameLookupFailed, refused, tlsFailed, certificateNotTrusted, timedOut, dropped, abandoned };
 
-// "none", "name lookup failed", "refused", "certificate not trusted", "timed out", "dropped", "abandoned".
+// "none", "name lookup failed", "refused", "secure connection failed", "certificate not trusted",
+// "timed out", "dropped", "abandoned".
 const char* transportCauseName(TransportCause cause);
 
 // One picture of a batch (two for a comparison): paths as the file system gives them.

@@ -88,7 +88,7 @@ Text VisionApiClient::withTokenRenewal(const std::function<Text()>& exchange) {
     Text reply = exchange();
     // A token the service no longer takes (expired after 30 days, or revoked): one new token and
     // one repeat, as the service's own SDKs do; a second refusal is the caller's to show.
-    if (rejectsAccessToken(reply) && fetchAccessToken() == "1") reply = exchange();
+    if (renewsToken_ && rejectsAccessToken(reply) && fetchAccessToken() == "1") reply = exchange();
     return reply;
 }
 

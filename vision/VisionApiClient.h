@@ -57,6 +57,9 @@ public:
 
     // The host of every endpoint and the keys of later token requests (instead of the built-in ones).
     void setAccount(std::string_view host, std::string_view apiKey, std::string_view secretKey);
+    // On at first. A caller that paces its requests itself turns it off and renews the token itself,
+    // so that no request goes out that it did not pace.
+    void setTokenRenewal(bool on) { renewsToken_ = on; }
 
     HttpClient http;
     Text accessToken;
@@ -68,6 +71,7 @@ private:
     Text host_;
     Text apiKey_;
     Text secretKey_;
+    bool renewsToken_ = true;
 };
 
 }  // namespace vd

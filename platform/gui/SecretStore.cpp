@@ -1,6 +1,9 @@
 #include "platform/gui/SecretStore.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 #include <utility>
 
@@ -51,6 +54,24 @@ void SecretStore::write(std::string_view name, const Text& value, std::function<
 
 void SecretStore::remove(std::string_view name, std::function<void(const SecretResult&)> done) {
     impl_->run(new QKeychain::DeletePasswordJob(impl_->service), name, std::move(done));
+}
+
+SecretResult readSecretAndWait(std::string_view service, std::string_view name, int limitMs) {
+    static int argc = 1;
+    static char programName[] = "vision-desk";
+    static char* argv[] = {programName, nullptr};
+    static QCoreApplication* runTime = QCoreApplication::instance() != nullptr ? nullptr : new QCoreApplication(argc, argv);
+    (void)runTime;
+    SecretResult answer;
+    QEventLoop loop;
+    SecretStore store(service);
+    store.read(name, [&](const SecretResult& result) {
+        answer = result;
+        loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answer;
 }
 
 }  // namespace vd::platform

@@ -39,4 +39,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// For a program without a window: reads one secret and waits for the store's answer, at most
+// `limitMs` milliseconds (then noStore). Starts Qt's core run time when none runs.
+SecretResult readSecretAndWait(std::string_view service, std::string_view name, int limitMs);
+
 }  // namespace vd::platform

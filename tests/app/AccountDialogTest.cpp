@@ -16,6 +16,7 @@
 
 #include "app/Account.h"
 #include "app/AutoCopySetting.h"
+#include "app/BatchWindow.h"
 #include "app/MainMenu.h"
 #include "platform/gui/QtText.h"
 #include "tests/support/gui/ProgramRun.h"
@@ -200,7 +201,7 @@ TEST_F(AccountDialogTest, MenusWorkFromTheKeyboard) {
               0);
 }
 
-TEST_F(AccountDialogTest, CaptureAndAutoCopyAreInTheMenus) {
+TEST_F(AccountDialogTest, CaptureBatchAndAutoCopyAreInTheMenus) {
     EXPECT_EQ(runProgramWith([&](RunningWindow& window) {
                   auto* bar = window.widget()->findChild<QMenuBar*>(QStringLiteral("menuBar"));
                   ASSERT_NE(bar, nullptr);
@@ -213,6 +214,14 @@ TEST_F(AccountDialogTest, CaptureAndAutoCopyAreInTheMenus) {
                   // Neither a screenshot portal nor an X server here: the capture says why it cannot start.
                   EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusText() == "无法截图：桌面没有提供截图服务"; }, 10000))
                       << platform::toQString(window.statusText()).toStdString();
+
+                  QAction* batch = entry(0, 1);
+                  EXPECT_EQ(batch->text(), platform::toQString(kMenuBatch));
+                  EXPECT_EQ(state.batchWindow, nullptr);
+                  batch->trigger();
+                  ASSERT_NE(state.batchWindow, nullptr) << "批量识别… opens the batch window";
+                  EXPECT_TRUE(state.batchWindow->widget().visible());
+                  state.batchWindow->widget().widget()->close();
 
                   QAction* autoCopy = entry(1, 1);
                   EXPECT_EQ(autoCopy->text(), platform::toQString(kMenuAutoCopy));

@@ -21,9 +21,12 @@ class CliFixture : public ::testing::Test {
 protected:
     VisionStandIn service{kCliApiKey, kCliSecretKey};
     ScratchFolder folder;
+    ScratchFolder configHome;
 
     std::vector<std::string> environment() const {
-        return {"VISION_DESK_API_KEY=" + kCliApiKey, "VISION_DESK_SECRET_KEY=" + kCliSecretKey};
+        // No session bus answers: the machine's own secret store and settings stay out of the tests.
+        return {"VISION_DESK_API_KEY=" + kCliApiKey, "VISION_DESK_SECRET_KEY=" + kCliSecretKey,
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vision-desk-tests-bus", "XDG_CONFIG_HOME=" + configHome.path().string()};
     }
     // --host and --cacert of the stand-in.
     std::vector<std::string> serviceArguments() const {
