@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +44,19 @@ bool secretServiceAnswers() {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+// vision-desk-cli account, with other keys in the environment (which a saved account outranks):
+// what it prints.
+std::string cliAccount() {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VISION_DESK_API_KEY"), QStringLiteral("EnvApiKey0123456789abcdef"));
+    environment.insert(QStringLiteral("VISION_DESK_SECRET_KEY"), QStringLiteral("EnvSecretKey0123456789abcdefghi"));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(VD_CLI_PROGRAM), {QStringLiteral("account"), QStringLiteral("--cacert"), QString::fromStdString(test::VisionStandIn::caFile())});
+    if (!cli.waitForFinished(60000)) cli.kill();
+    return cli.readAllStandardOutput().toStdString();
 }
 
 class KeyringTest : public test::ProgramRunTest {
@@ -112,6 +127,15 @@ TEST_F(KeyringTest, SavedAccountIsUsedAtTheNextStartUntilDeleted) {
     EXPECT_FALSE(test::anyFileHolds(test::isolatedHome(), kOwnSecretKey)) << "no file holds the secret key";
     EXPECT_FALSE(test::anyFileHolds(test::isolatedHome(), kOwnApiKey)) << "no file holds the API key";
 
+    // The command line takes the saved account too, on its host, before the environment's keys.
+    other.clearRequests();
+    const std::string saved = cliAccount();
+    EXPECT_NE(saved.find("account: saved account\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("host: " + other.host() + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("token: fetched"), std::string::npos) << saved;
+    ASSERT_EQ(test::tokenRequestKeys(other).size(), 1U);
+    EXPECT_EQ(test::tokenRequestKeys(other)[0], own);
+
     // Deleted: the account dialog says so, and the next start uses the built-in keys again.
     run([&](RunningWindow& window) {
         QWidget* dialog = window.openAccountDialog();
@@ -126,6 +150,8 @@ TEST_F(KeyringTest, SavedAccountIsUsedAtTheNextStartUntilDeleted) {
     ASSERT_EQ(keys.size(), 1U);
     EXPECT_EQ(keys[0], builtIn) << "the built-in keys on the built-in host";
     EXPECT_FALSE(test::anyFileHolds(test::isolatedHome() / ".config/vision-desk", other.host())) << "the host setting is gone";
+    const std::string deleted = cliAccount();
+    EXPECT_NE(deleted.find("account: environment\n"), std::string::npos) << deleted;
     EXPECT_TRUE(messages.empty());
 }
 
