@@ -29,7 +29,8 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 class PortalRequest : public QObject {
     Q_OBJECT
 public:
-    PortalRequest(QWidget* owner, CaptureDone done) : owner_(owner), done_(std::move(done)) {}
+    // A child of the window: a request still unanswered when the window goes goes with it.
+    PortalRequest(QWidget* owner, CaptureDone done) : QObject(owner), owner_(owner), done_(std::move(done)) {}
 
     void start() {
         QDBusConnection bus = QDBusConnection::sessionBus();
