@@ -55,16 +55,16 @@ struct AccountDialog::Impl {
     void build(QWidget* owner) {
         dialog = new QDialog(owner);
         dialog->setObjectName(QStringLiteral("accountDialog"));
-        dialog->setWindowTitle(QStringLiteral("账号设置"));
+        dialog->setWindowTitle(qtText(u8"账号设置"));
         dialog->setWindowModality(Qt::WindowModal);
 
         apiKey = field("apiKey", QStringLiteral("API Key"));
         secretKey = field("secretKey", QStringLiteral("Secret Key"));
         secretKey->setEchoMode(QLineEdit::Password);
-        showSecret = named(new QCheckBox(QStringLiteral("显示 Secret Key(&W)"), dialog), "showSecret", QStringLiteral("显示 Secret Key"));
+        showSecret = named(new QCheckBox(qtText(u8"显示 Secret Key(&W)"), dialog), "showSecret", qtText(u8"显示 Secret Key"));
         QObject::connect(showSecret, &QCheckBox::toggled, secretKey,
                          [this](bool shown) { secretKey->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
-        host = field("host", QStringLiteral("服务主机"));
+        host = field("host", qtText(u8"服务主机"));
 
         auto* keys = new QFormLayout;
         auto* apiKeyLabel = new QLabel(QStringLiteral("API Key(&A):"), dialog);
@@ -75,21 +75,21 @@ struct AccountDialog::Impl {
         keys->addRow(secretKeyLabel, secretKey);
         keys->addRow(QString(), showSecret);
 
-        auto* advanced = new QGroupBox(QStringLiteral("高级"), dialog);
+        auto* advanced = new QGroupBox(qtText(u8"高级"), dialog);
         auto* advancedRows = new QFormLayout(advanced);
-        auto* hostLabel = new QLabel(QStringLiteral("服务主机(&H):"), advanced);
+        auto* hostLabel = new QLabel(qtText(u8"服务主机(&H):"), advanced);
         hostLabel->setBuddy(host);
         advancedRows->addRow(hostLabel, host);
 
         notice = new QLabel(dialog);
         notice->setObjectName(QStringLiteral("notice"));
         notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        notice->setAccessibleName(QStringLiteral("连接状态"));
+        notice->setAccessibleName(qtText(u8"连接状态"));
 
-        test = button("testConnection", QStringLiteral("测试连接(&T)"), QStringLiteral("测试连接"), &Impl::onTest);
-        save = button("save", QStringLiteral("保存"), QStringLiteral("保存"), &Impl::onSave);
-        cancel = button("cancel", QStringLiteral("取消"), QStringLiteral("取消"), nullptr);
-        remove = button("deleteAccount", QStringLiteral("删除已保存的账号(&D)"), QStringLiteral("删除已保存的账号"), &Impl::onDelete);
+        test = button("testConnection", qtText(u8"测试连接(&T)"), qtText(u8"测试连接"), &Impl::onTest);
+        save = button("save", qtText(u8"保存"), qtText(u8"保存"), &Impl::onSave);
+        cancel = button("cancel", qtText(u8"取消"), qtText(u8"取消"), nullptr);
+        remove = button("deleteAccount", qtText(u8"删除已保存的账号(&D)"), qtText(u8"删除已保存的账号"), &Impl::onDelete);
         save->setDefault(true);
         QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 

@@ -25,8 +25,6 @@
 namespace vd::platform {
 namespace {
 
-QString utf8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
-
 // The dialog itself: takes drops of local files and folders and reports its closing.
 class BatchDialog : public QDialog {
 public:
@@ -53,8 +51,8 @@ protected:
 };
 
 QPushButton* namedButton(const char8_t* name, QWidget* parent) {
-    auto* button = new QPushButton(utf8(name), parent);
-    button->setObjectName(utf8(name));
+    auto* button = new QPushButton(qtText(name), parent);
+    button->setObjectName(qtText(name));
     return button;
 }
 
@@ -80,33 +78,33 @@ BatchDialogWidget::BatchDialogWidget(QWidget* parent) : impl_(std::make_unique<I
     Impl& d = *impl_;
     d.dialog = new BatchDialog(parent);
     d.alive = d.dialog;
-    d.dialog->setWindowTitle(utf8(u8"批量识别"));
+    d.dialog->setWindowTitle(qtText(u8"批量识别"));
     d.dialog->resize(720, 480);
 
     d.addFiles = namedButton(u8"添加文件", d.dialog);
-    d.addFiles->setText(utf8(u8"添加文件…"));
+    d.addFiles->setText(qtText(u8"添加文件…"));
     d.addFolder = namedButton(u8"添加文件夹", d.dialog);
-    d.addFolder->setText(utf8(u8"添加文件夹…"));
-    d.text = new QRadioButton(utf8(u8"文字识别"), d.dialog);
-    d.text->setObjectName(utf8(u8"文字识别"));
+    d.addFolder->setText(qtText(u8"添加文件夹…"));
+    d.text = new QRadioButton(qtText(u8"文字识别"), d.dialog);
+    d.text->setObjectName(qtText(u8"文字识别"));
     d.text->setChecked(true);
-    d.plate = new QRadioButton(utf8(u8"车牌识别"), d.dialog);
-    d.plate->setObjectName(utf8(u8"车牌识别"));
+    d.plate = new QRadioButton(qtText(u8"车牌识别"), d.dialog);
+    d.plate->setObjectName(qtText(u8"车牌识别"));
     d.start = namedButton(u8"开始", d.dialog);
     d.stop = namedButton(u8"停止", d.dialog);
     d.exportButton = namedButton(u8"导出", d.dialog);
-    d.exportButton->setText(utf8(u8"导出…"));
+    d.exportButton->setText(qtText(u8"导出…"));
     d.copyAll = namedButton(u8"复制全部", d.dialog);
 
     d.table = new QTableWidget(0, 3, d.dialog);
-    d.table->setObjectName(utf8(u8"图片表"));
-    d.table->setHorizontalHeaderLabels({utf8(u8"图片"), utf8(u8"状态"), utf8(u8"结果")});
+    d.table->setObjectName(qtText(u8"图片表"));
+    d.table->setHorizontalHeaderLabels({qtText(u8"图片"), qtText(u8"状态"), qtText(u8"结果")});
     d.table->horizontalHeader()->setSectionResizeMode(kPictureColumn, QHeaderView::Stretch);
     d.table->horizontalHeader()->setSectionResizeMode(kResultColumn, QHeaderView::Stretch);
     d.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     d.progress = new QProgressBar(d.dialog);
-    d.progress->setObjectName(utf8(u8"进度条"));
+    d.progress->setObjectName(qtText(u8"进度条"));
     d.progress->setRange(0, 1);
     d.progress->setValue(0);
     d.progress->setFormat(QStringLiteral("%v / %m"));
@@ -139,13 +137,13 @@ BatchDialogWidget::BatchDialogWidget(QWidget* parent) : impl_(std::make_unique<I
     };
     QObject::connect(d.addFiles, &QPushButton::clicked, d.dialog, [this, added] {
         const QStringList files = QFileDialog::getOpenFileNames(
-            impl_->dialog, utf8(u8"添加图片"), QString(), utf8(u8"图片 (*.jpg *.jpeg *.png *.bmp);;所有文件 (*)"));
+            impl_->dialog, qtText(u8"添加图片"), QString(), qtText(u8"图片 (*.jpg *.jpeg *.png *.bmp);;所有文件 (*)"));
         std::vector<std::filesystem::path> paths;
         for (const QString& file : files) paths.push_back(toNativePath(file));
         if (!paths.empty()) added(paths);
     });
     QObject::connect(d.addFolder, &QPushButton::clicked, d.dialog, [this, added] {
-        const QString folder = QFileDialog::getExistingDirectory(impl_->dialog, utf8(u8"添加文件夹"));
+        const QString folder = QFileDialog::getExistingDirectory(impl_->dialog, qtText(u8"添加文件夹"));
         if (!folder.isEmpty()) added({toNativePath(folder)});
     });
     QObject::connect(d.start, &QPushButton::clicked, d.dialog, [this] {
@@ -158,11 +156,11 @@ BatchDialogWidget::BatchDialogWidget(QWidget* parent) : impl_(std::make_unique<I
         if (impl_->handlers.copyAll) impl_->handlers.copyAll();
     });
     QObject::connect(d.exportButton, &QPushButton::clicked, d.dialog, [this] {
-        const QString txt = utf8(u8"文本 (*.txt)");
+        const QString txt = qtText(u8"文本 (*.txt)");
         const QString csv = QStringLiteral("CSV (*.csv)");
         const QString json = QStringLiteral("JSON Lines (*.json)");
         QString chosen;
-        const QString file = QFileDialog::getSaveFileName(impl_->dialog, utf8(u8"导出"), QString(),
+        const QString file = QFileDialog::getSaveFileName(impl_->dialog, qtText(u8"导出"), QString(),
                                                           txt + ";;" + csv + ";;" + json, &chosen);
         if (file.isEmpty() || !impl_->handlers.exported) return;
         const ExportFormat format = chosen == csv ? ExportFormat::csv : chosen == json ? ExportFormat::json : ExportFormat::txt;

@@ -14,4 +14,6 @@ Text fromQString(const QString& text) {
     return encodeFromWide(wide, kCodePageGbk);
 }
 
+QString qtText(const char8_t* utf8) { return QString::fromUtf8(reinterpret_cast<const char*>(utf8)); }
+
 }  // namespace vd::platform

@@ -118,7 +118,7 @@ TEST_F(AccountDialogTest, SecretHiddenFieldsNamedKeyboardWorks) {
     EXPECT_EQ(runProgramWith([&](RunningWindow& window) {
                   QWidget* dialog = window.openAccountDialog();
                   ASSERT_NE(dialog, nullptr);
-                  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("账号设置"));
+                  EXPECT_EQ(dialog->windowTitle(), test::qs(u8"账号设置"));
                   auto* secret = dialog->findChild<QLineEdit*>(QStringLiteral("secretKey"));
                   auto* show = dialog->findChild<QCheckBox*>(QStringLiteral("showSecret"));
                   ASSERT_NE(secret, nullptr);
@@ -165,7 +165,7 @@ TEST_F(AccountDialogTest, MenusWorkFromTheKeyboard) {
                   ASSERT_NE(bar, nullptr);
                   QStringList titles;
                   for (QAction* action : bar->actions()) titles << action->text();
-                  EXPECT_EQ(titles.join(u' '), QStringLiteral("文件(&F) 设置(&S) 帮助(&H)"));
+                  EXPECT_EQ(titles.join(u' '), test::qs(u8"文件(&F) 设置(&S) 帮助(&H)"));
 
                   QTest::keyClick(top, Qt::Key_H, Qt::AltModifier);
                   QMenu* help = nullptr;

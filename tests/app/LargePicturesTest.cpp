@@ -109,7 +109,7 @@ TEST_F(LargePicturesTest, ARotatedPhotoIsShownUprightAndSentUpright) {
     runProgramWith([&](RunningWindow& window) {
         pick(window, 0, "打开对比图1", photo);
         pick(window, 0, "打开对比图2", photo);
-        EXPECT_EQ(platform::fromQString(window.widget()->findChild<QWidget*>(QStringLiteral("图片框1"))->accessibleDescription()), "图片 1800×2400 像素");
+        EXPECT_EQ(platform::fromQString(window.widget()->findChild<QWidget*>(test::qs(u8"图片框1"))->accessibleDescription()), "图片 1800×2400 像素");
         service.clearRequests();
         queueTicks({100, 1100});
         window.click(0, "对比人脸");
