@@ -121,6 +121,8 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     rawHeaders_.clear();
     request_.close();
     headers_.clear();
+    requestRedirectsDisabled_ = false;
+    chainFailure_ = TransferCause::None;
 
     if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
         connection_.close();
@@ -147,12 +149,14 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
     prepareRequest();
     const std::size_t n = body.size();
     if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
-    if (!request_.setHeaders(headers_.lines()) || !request_.send(body.data(), n)) return false;
-    if (!request_.receiveResponse()) return false;
+    if (!exchange(body)) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
-    followRedirect(skip);
-    return true;
+    return followChain(body, skip);
+}
+
+bool HttpClient::exchange(std::span<const std::uint8_t> body) {
+    return request_.setHeaders(headers_.lines()) && request_.send(body.data(), body.size()) && request_.receiveResponse();
 }
 
 bool HttpClient::send(std::string_view body, std::optional<bool> skipEmptyCookies) {
@@ -168,9 +172,6 @@ void HttpClient::prepareRequest() {
         pendingProxyPassword_.clear();
     }
     const CookieMode mode = cookieModeOf(*this);
-    if (redirectsDisabled_ || mode != CookieMode::Platform) {
-        request_.disableRedirects();
-    }
     if (ignoreCertErrorsPending_) {
         request_.setCertificateExemptions(kIgnoreCertErrorFlags);
         ignoreCertErrorsPending_ = false;
@@ -257,7 +258,10 @@ Text HttpClient::responseText() {
     return text;
 }
 
-TransferCause HttpClient::failureCause() const { return request_ ? request_.failure() : TransferCause::None; }
+TransferCause HttpClient::failureCause() const {
+    if (chainFailure_ != TransferCause::None) return chainFailure_;
+    return request_ ? request_.failure() : TransferCause::None;
+}
 
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request_ || name.empty()) return false;

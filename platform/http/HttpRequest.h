@@ -71,8 +71,15 @@ public:
     bool setHeaders(std::vector<RequestHeader> headers);
     // This request neither sends nor keeps the stack's own cookies.
     void disableCookies();
-    // The stack follows no redirect for this request: a redirect is the final response.
-    void disableRedirects();
+    // The same request, options and header lines kept, aimed at another absolute http or https
+    // URL with another verb (for the next hop of a redirect); the exchange under way ends. False,
+    // and nothing changed, for another URL or a verb that is not a token.
+    bool setTarget(const Text& verb, const Text& url);
+    // The absolute URL the request is aimed at, as it goes out, and its verb.
+    Text url() const;
+    Text verb() const;
+    // While set, the server credentials of setCredentials stay off the wire.
+    void withholdServerCredentials(bool withheld);
     // The kSecurityIgnore* bits, each exempting exactly its own certificate check; a value the
     // stack cannot honour exactly is refused and the exemptions in force stay as they were.
     bool setCertificateExemptions(std::uint32_t flags);
@@ -83,10 +90,9 @@ public:
     // Starts the exchange. The body is read from the caller's bytes, which must stay valid until
     // receiveResponse has returned; what of it has not gone out by then is kept by the request.
     bool send(const std::uint8_t* body, std::size_t length);
-    // Waits until the final response's headers have arrived (redirects that the stack follows
-    // and interim responses are passed over). False when the exchange failed before them. The
-    // stack follows at most kMaxAutomaticRedirects redirects (unless disableRedirects), never
-    // from HTTPS to HTTP nor to another scheme: such a redirect is the final response.
+    // Waits until the response's headers have arrived (interim responses and the challenge of an
+    // authentication the stack answers itself are passed over). No redirect is followed: one
+    // hop. False when the exchange failed before the headers.
     bool receiveResponse();
 
     // The final response's status line and headers, every line ended by CR LF, then an empty
