@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "common/Numbers.h"
 #include "common/TextCut.h"
@@ -210,12 +211,10 @@ bool HttpClient::readBody() {
     std::size_t capacity = unknown ? kInitialCapacity : std::min(announced, kLargeStep);
     if (!responseBuffer_.resize(capacity)) return false;
     std::size_t total = 0;
-    for (;;) {
-        std::size_t available = 0;
-        if (!request_.queryDataAvailable(available) || available == 0) break;
+    request_.readBody([&](const std::uint8_t* data, std::size_t available) {
         // receivedLength is 32 bits: a longer body ends there.
         constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
-        if (total >= kMost) break;
+        if (total >= kMost) return false;
         available = std::min(available, kMost - total);
         const std::size_t need = total + available;
         if (need > capacity) {
@@ -227,13 +226,13 @@ bool HttpClient::readBody() {
             } else {
                 grown = announced;
             }
-            if (!responseBuffer_.resize(grown)) break;
+            if (!responseBuffer_.resize(grown)) return false;
             capacity = grown;
         }
-        std::size_t read = 0;
-        if (!request_.readData(responseBuffer_.data() + total, std::min(capacity, kMost) - total, read) || read == 0) break;
-        total += read;
-    }
+        std::memcpy(responseBuffer_.data() + total, data, available);
+        total += available;
+        return true;
+    });
     receivedLength_ = static_cast<std::int32_t>(total);
     return true;
 }

@@ -137,14 +137,10 @@ struct Exchange {
     Text finalStatusCode;
     Text finalStatusText;
 
-    // The body, handed over as it is read.
-    std::uint8_t* target = nullptr;
-    std::size_t targetRoom = 0;
-    std::size_t targetFilled = 0;
-    std::vector<std::uint8_t> staged;  // the rest of one piece that did not fit the reader's room
-    std::size_t stagedOffset = 0;
+    // The body goes to the reader of readBody while it runs; until then (or after the reader has
+    // refused a piece) libcurl holds it, paused.
+    const HttpRequest::BodyReader* reader = nullptr;
     bool paused = false;
-    std::size_t pausedSize = 0;
     bool discard = false;
 };
 
@@ -321,17 +317,9 @@ struct RequestState : RequestOptions, Exchange {
         touch();
         if (!haveFinal) declareFinal();
         if (discard) return length;
-        if (stagedOffset < staged.size() || target == nullptr || targetFilled == targetRoom) {
+        if (reader == nullptr || !(*reader)(reinterpret_cast<const std::uint8_t*>(data), length)) {
             paused = true;
-            pausedSize = length;
             return CURL_WRITEFUNC_PAUSE;
-        }
-        const std::size_t n = std::min(length, targetRoom - targetFilled);
-        std::memcpy(target + targetFilled, data, n);
-        targetFilled += n;
-        if (n < length) {
-            staged.assign(data + n, data + length);
-            stagedOffset = 0;
         }
         return length;
     }
@@ -638,49 +626,17 @@ std::optional<Text> HttpRequest::statusText() const {
     return state_->finalStatusText;
 }
 
-bool HttpRequest::queryDataAvailable(std::size_t& available) {
-    available = 0;
+bool HttpRequest::readBody(const BodyReader& reader) {
     if (!state_ || !state_->haveFinal) return false;
     auto& s = *state_;
-    if (s.stagedOffset < s.staged.size()) {
-        available = s.staged.size() - s.stagedOffset;
-        return true;
-    }
-    if (!s.paused) s.pumpUntil([&s] { return s.paused; });
-    if (s.paused) {
-        available = s.pausedSize;
-        return true;
-    }
-    return s.done && s.result == CURLE_OK;
-}
-
-bool HttpRequest::readData(void* buffer, std::size_t room, std::size_t& read) {
-    read = 0;
-    if (!state_ || !state_->haveFinal) return false;
-    auto& s = *state_;
-    if (room == 0) return true;
-    if (s.stagedOffset < s.staged.size()) {
-        read = std::min(room, s.staged.size() - s.stagedOffset);
-        std::memcpy(buffer, s.staged.data() + s.stagedOffset, read);
-        s.stagedOffset += read;
-        if (s.stagedOffset == s.staged.size()) {
-            s.staged.clear();
-            s.stagedOffset = 0;
-        }
-        return true;
-    }
-    s.target = static_cast<std::uint8_t*>(buffer);
-    s.targetRoom = room;
-    s.targetFilled = 0;
+    s.reader = &reader;
     if (s.paused && s.added) {
         s.paused = false;
         if (curl_easy_pause(s.easy.get(), CURLPAUSE_CONT) != CURLE_OK) s.fail(CURLE_RECV_ERROR);
     }
-    if (s.targetFilled == 0) s.pumpUntil([&s] { return s.targetFilled > 0 || s.paused; });
-    read = s.targetFilled;
-    s.target = nullptr;
-    s.targetRoom = s.targetFilled = 0;
-    return read > 0 || (s.done && s.result == CURLE_OK);
+    if (!s.paused) s.pumpUntil([&s] { return s.paused; });
+    s.reader = nullptr;
+    return s.done && s.result == CURLE_OK;
 }
 
 ExchangeFailure HttpRequest::failure() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -41,9 +42,9 @@ struct RequestHeader {
     Text value;  // everything after the colon, as given
 };
 
-// One HTTP/1.1 request on a connection and its response. Life cycle: open, headers and options,
-// send, receiveResponse, then the response's headers and its body in pieces
-// (queryDataAvailable / readData), which is taken from the network only as it is read.
+// One HTTP/1.1 request on a connection and its response, one hop. Life cycle: open, headers and
+// options, send, receiveResponse, then the response's headers, then its body (readBody), which
+// is taken from the network only when it is read.
 //
 // On the wire the request carries the request line, Host, User-Agent (the session's unless a
 // header replaces it), the headers added here exactly as given, Content-Length when it has a body
@@ -101,12 +102,12 @@ public:
     std::optional<Text> statusCode() const;
     std::optional<Text> statusText() const;
 
-    // Bytes that readData can deliver at once without waiting; waits for more when none are
-    // there. 0 with true at the end of the body; false when the exchange failed meanwhile.
-    bool queryDataAvailable(std::size_t& available);
-    // Reads at most `room` bytes into `buffer`, waiting for some when none are there; 0 with
-    // true at the end of the body.
-    bool readData(void* buffer, std::size_t room, std::size_t& read);
+    // Takes a piece of the body; false refuses it, which ends the reading.
+    using BodyReader = std::function<bool(const std::uint8_t* data, std::size_t length)>;
+    // Hands the rest of the body to `reader` piece by piece as it arrives, until its end. True
+    // when the whole body was taken; false when the exchange failed meanwhile (failure tells
+    // why), the reader refused a piece, or there is no response.
+    bool readBody(const BodyReader& reader);
 
     // Why the last exchange failed; None when there is no request.
     ExchangeFailure failure() const;
