@@ -70,6 +70,7 @@ std::unique_ptr<HttpClient> HttpClient::copy() const { return std::make_unique<H
 
 void HttpClient::openSession(const std::optional<Text>& userAgent) {
     session_ = p::HttpSession::open(userAgent ? *userAgent : Text(kDefaultUserAgent));
+    sessionCookies_.clear();
     if (session_ && !trustedCaFile_.empty() && !session_.setTrustedCaFile(trustedCaFile_)) trustedCaFile_.clear();
     responseBuffer_ = HeapBlock(kInitialCapacity);
 }
@@ -123,6 +124,7 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     request_.close();
     headers_.clear();
     requestRedirectsDisabled_ = false;
+    requestCookiesDisabled_ = false;
     chainFailure_ = TransferCause::None;
 
     if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
@@ -150,14 +152,24 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
     prepareRequest();
     const std::size_t n = body.size();
     if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
-    if (!exchange(body)) return false;
+    if (!exchange(headers_.lines(), body)) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
     return followChain(body, skip);
 }
 
-bool HttpClient::exchange(std::span<const std::uint8_t> body) {
-    return request_.setHeaders(headers_.lines()) && request_.send(body.data(), body.size()) && request_.receiveResponse();
+bool HttpClient::exchange(std::vector<p::RequestHeader> lines, std::span<const std::uint8_t> body) {
+    const bool sessionCookies = cookieModeOf(*this) == CookieMode::Platform && !requestCookiesDisabled_;
+    if (sessionCookies) {
+        // Before the request's own lines, where the stack used to put the cookies it kept.
+        const Text cookies = sessionCookies_.cookiesFor(request_.url());
+        if (!cookies.empty()) lines.insert(lines.begin(), p::RequestHeader{"Cookie", " " + cookies});
+    }
+    if (!request_.setHeaders(std::move(lines)) || !request_.send(body.data(), body.size()) || !request_.receiveResponse()) {
+        return false;
+    }
+    if (sessionCookies) keepSessionCookies();
+    return true;
 }
 
 bool HttpClient::send(std::string_view body, std::optional<bool> skipEmptyCookies) {
@@ -178,7 +190,6 @@ void HttpClient::prepareRequest() {
         ignoreCertErrorsPending_ = false;
     }
     if (mode != CookieMode::Platform) {
-        request_.disableCookies();
         if (mode == CookieMode::Jar) attachJarCookies();
         if (mode == CookieMode::SharedStore) attachStoredCookies();
     }
@@ -264,9 +275,7 @@ TransferCause HttpClient::failureCause() const {
 
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request_ || name.empty()) return false;
-    if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {
-        request_.disableCookies();
-    }
+    if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") requestCookiesDisabled_ = true;
     return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }
 

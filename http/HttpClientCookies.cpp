@@ -6,12 +6,13 @@
 #include "common/TextSearch.h"
 #include "common/TextTrimAndCase.h"
 #include "http/CookieJar.h"
+#include "http/HeaderBlock.h"
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
 #include "platform/http/HttpConstants.h"
 #include "http/SharedCookieStore.h"
 
-// The three ways of keeping cookies: the stack's, the object's jar, the shared store.
+// The three ways of keeping cookies: the session's store, the object's jar, the shared store.
 namespace vd {
 
 namespace p = vd::platform;
@@ -46,6 +47,18 @@ void HttpClient::storeResponseCookies(std::optional<bool> skipEmptyCookies) {
     }
 }
 
+void HttpClient::keepSessionCookies() {
+    const std::optional<Text> headers = request_.rawHeaders();
+    if (!headers) return;
+    const Text url = request_.url();
+    for (const std::string_view line : HeaderBlock(*headers).values("Set-Cookie")) {
+        const Text item = trimStart(Text(line));
+        const std::size_t equals = item.find('=');
+        if (equals == Text::npos) continue;
+        sessionCookies_.set(url, trimBoth(item.substr(0, equals)), item.substr(equals + 1));
+    }
+}
+
 bool HttpClient::storeCookies(const Text& cookies) {
     if (cookies.empty()) return false;
     bool stored = false;
@@ -71,7 +84,7 @@ bool HttpClient::setCookieHeader(const Text& cookies) {
     if (cookieModeOf(*this) == CookieMode::Jar) return mergeIntoJar(cookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) return storeCookies(cookies);
     if (!request_) return false;
-    request_.disableCookies();
+    requestCookiesDisabled_ = true;
     return setHeader("Cookie", cookies);
 }
 

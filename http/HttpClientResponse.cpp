@@ -107,7 +107,7 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
             if (!open(std::nullopt, location)) return true;
             prepareRequest();
             if (autoDefaultHeaders_) addDefaultHeaders(false);
-            if (!exchange({})) return true;
+            if (!exchange(headers_.lines(), {})) return true;
             readResponseHeaders(skipEmptyCookies);
             continue;
         }
@@ -132,9 +132,7 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
             if (sameOrigin || !originBound(line)) hopLines.push_back(line);
         }
         request_.withholdServerCredentials(!sameOrigin);
-        if (chainFailure_ != TransferCause::None || !request_.setTarget(verb, *next) ||
-            !request_.setHeaders(std::move(hopLines)) || !request_.send(hopBody.data(), hopBody.size()) ||
-            !request_.receiveResponse()) {
+        if (chainFailure_ != TransferCause::None || !request_.setTarget(verb, *next) || !exchange(std::move(hopLines), hopBody)) {
             // As when the first request fails: no response to read.
             rawHeaders_.clear();
             contentLength_ = 0;

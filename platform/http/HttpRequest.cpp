@@ -94,7 +94,6 @@ struct RequestOptions {
     Text requestVerb;
     std::vector<Header> headers;
 
-    bool cookiesDisabled = false;
     std::uint32_t securityFlags = 0;
     std::optional<Text> proxyUser;
     std::optional<Text> proxyPassword;
@@ -442,13 +441,6 @@ bool RequestState::configure() {
     }
     set(curl_easy_setopt(e, CURLOPT_HTTPHEADER, wireHeaders.get()));
 
-    if (cookiesDisabled) {
-        set(curl_easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr)));
-    } else {
-        set(curl_easy_setopt(e, CURLOPT_SHARE, session->cookieShare.get()));
-        set(curl_easy_setopt(e, CURLOPT_COOKIEFILE, ""));
-    }
-
     const bool isPost = verb == "POST";
     if (bodyLength > 0 || isPost || verb == "PUT") {
         set(curl_easy_setopt(e, CURLOPT_POST, 1L));
@@ -522,10 +514,6 @@ bool HttpRequest::setHeaders(std::vector<RequestHeader> headers) {
     }
     state_->headers = std::move(headers);
     return true;
-}
-
-void HttpRequest::disableCookies() {
-    if (state_) state_->cookiesDisabled = true;
 }
 
 bool HttpRequest::setTarget(const Text& verb, const Text& url) {

@@ -48,7 +48,7 @@ struct RequestHeader {
 //
 // On the wire the request carries the request line, Host, User-Agent (the session's unless a
 // header replaces it), the headers added here exactly as given, Content-Length when it has a body
-// or is a POST, and the cookies and credentials of the stack; no other header.
+// or is a POST, and the credentials of the stack; no other header.
 class HttpRequest {
 public:
     HttpRequest();
@@ -70,8 +70,6 @@ public:
     // a blank value goes out as the name alone. False, and none taken, when a name is not an
     // HTTP token.
     bool setHeaders(std::vector<RequestHeader> headers);
-    // This request neither sends nor keeps the stack's own cookies.
-    void disableCookies();
     // The same request, options and header lines kept, aimed at another absolute http or https
     // URL with another verb (for the next hop of a redirect); the exchange under way ends. False,
     // and nothing changed, for another URL or a verb that is not a token.

@@ -124,28 +124,6 @@ TEST(HttpRequestTest, BodyTakenWholeOrUntilTheReaderRefuses) {
     EXPECT_EQ(refused.request.failure(), ExchangeFailure::None);
 }
 
-TEST(HttpRequestTest, CookiesOfTheStackAndSwitchingThemOff) {
-    test::LocalHttpServer server;
-    HttpSession session = HttpSession::open("agent");
-    HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", server.port());
-    auto fetch = [&](const Text& path, bool cookiesOff) {
-        HttpRequest request = HttpRequest::open(connection, "GET", path, false);
-        if (cookiesOff) request.disableCookies();
-        EXPECT_TRUE(request.send(nullptr, 0) && request.receiveResponse()) << path;
-        return bodyOf(request);
-    };
-    fetch("/set-cookie?k=v", true);
-    EXPECT_EQ(fetch("/cookies", false), "") << "a response with cookies off stores none";
-    fetch("/set-cookie?k=v", false);
-    EXPECT_EQ(fetch("/cookies", false), "k=v");
-    EXPECT_EQ(fetch("/cookies", true), "");
-    HttpSession other = HttpSession::open("agent");
-    HttpConnection otherConnection = HttpConnection::connect(other, "127.0.0.1", server.port());
-    HttpRequest request = HttpRequest::open(otherConnection, "GET", "/cookies", false);
-    ASSERT_TRUE(request.send(nullptr, 0) && request.receiveResponse());
-    EXPECT_EQ(bodyOf(request), "") << "another session has cookies of its own";
-}
-
 TEST(HttpRequestTest, RefusedInputs) {
     HttpSession session = HttpSession::open("agent");
     EXPECT_FALSE(HttpConnection::connect(HttpSession(), "h", 80));
