@@ -89,9 +89,10 @@ void HttpClient::followRedirect(std::optional<bool> skipEmptyCookies) {
 bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyCookies) {
     const bool byObject = cookieModeOf(*this) != CookieMode::Platform;
     if (redirectsDisabled_ || (!byObject && requestRedirectsDisabled_)) return true;
-    const Text origin = p::urlOrigin(request_.url());
-    const std::vector<p::RequestHeader> lines = headers_.lines();
-    Text verb = request_.verb();
+    // Of the first request, taken when its first redirect is followed.
+    Text origin;
+    std::vector<p::RequestHeader> lines;
+    Text verb;
     std::span<const std::uint8_t> hopBody = body;
     for (int hops = 1;; ++hops) {
         if (byObject) {
@@ -117,6 +118,11 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
         if (location.empty()) return true;
         const std::optional<Text> next = p::resolveUrlReference(request_.url(), location);
         if (!next) return true;
+        if (hops == 1) {
+            origin = p::urlOrigin(request_.url());
+            lines = headers_.lines();
+            verb = request_.verb();
+        }
         const Text from = schemeOfOrigin(p::urlOrigin(request_.url()));
         const Text nextOrigin = p::urlOrigin(*next);
         const Text to = schemeOfOrigin(nextOrigin);
