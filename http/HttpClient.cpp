@@ -95,7 +95,7 @@ void HttpClient::closeSession() {
 
 void HttpClient::applyDefaults() {
     autoDefaultHeaders_ = true;
-    cookieMode_ = static_cast<std::int32_t>(CookieMode::Platform);
+    cookieMode_ = static_cast<std::int32_t>(CookieMode::Session);
     // Certificates are checked from the first request on; ignoreCertErrorsOnce asks otherwise.
     ignoreCertErrorsPending_ = false;
     keepJar(CookieJar());
@@ -159,9 +159,9 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
 }
 
 bool HttpClient::exchange(std::vector<p::RequestHeader> lines, std::span<const std::uint8_t> body) {
-    const bool sessionCookies = cookieModeOf(*this) == CookieMode::Platform && !requestCookiesDisabled_;
+    const bool sessionCookies = cookieModeOf(*this) == CookieMode::Session && !requestCookiesDisabled_;
     if (sessionCookies) {
-        // Before the request's own lines, where the stack used to put the cookies it kept.
+        // Before the request's own lines, where the session's cookies have always gone out.
         const Text cookies = sessionCookies_.cookiesFor(request_.url());
         if (!cookies.empty()) lines.insert(lines.begin(), p::RequestHeader{"Cookie", " " + cookies});
     }
@@ -189,7 +189,7 @@ void HttpClient::prepareRequest() {
         request_.setCertificateExemptions(kIgnoreCertErrorFlags);
         ignoreCertErrorsPending_ = false;
     }
-    if (mode != CookieMode::Platform) {
+    if (mode != CookieMode::Session) {
         if (mode == CookieMode::Jar) attachJarCookies();
         if (mode == CookieMode::SharedStore) attachStoredCookies();
     }
@@ -275,7 +275,7 @@ TransferCause HttpClient::failureCause() const {
 
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request_ || name.empty()) return false;
-    if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") requestCookiesDisabled_ = true;
+    if (cookieModeOf(*this) == CookieMode::Session && toLowerCase(name) == "cookie") requestCookiesDisabled_ = true;
     return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }
 

@@ -25,8 +25,8 @@ void HttpClient::keepJar(const CookieJar& jar) {
 
 void HttpClient::setCookieMode(std::optional<int> mode) {
     const int m = mode.value_or(static_cast<int>(CookieMode::Jar));
-    const bool known = m >= static_cast<int>(CookieMode::Platform) && m <= static_cast<int>(CookieMode::SharedStore);
-    cookieMode_ = static_cast<std::int32_t>(known ? m : static_cast<int>(CookieMode::Platform));
+    const bool known = m >= static_cast<int>(CookieMode::Session) && m <= static_cast<int>(CookieMode::SharedStore);
+    cookieMode_ = static_cast<std::int32_t>(known ? m : static_cast<int>(CookieMode::Session));
 }
 
 void HttpClient::jarResponseCookies(std::optional<bool>) {

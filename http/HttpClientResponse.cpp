@@ -74,11 +74,11 @@ Text HttpClient::redirectLocation(std::optional<bool> resolve) {
 }
 
 void HttpClient::followRedirect(std::optional<bool> skipEmptyCookies) {
-    if (cookieModeOf(*this) != CookieMode::Platform) followChain({}, skipEmptyCookies.value_or(false));
+    if (cookieModeOf(*this) != CookieMode::Session) followChain({}, skipEmptyCookies.value_or(false));
 }
 
 // Two sets of rules, by the cookie mode.
-// Mode 0, the request's own: a 3xx response whose Location leads to http or https (never from
+// Mode 0, the session's: a 3xx response whose Location leads to http or https (never from
 // https to http) is followed with the same verb, body and header lines, except that 301 and 302
 // turn a POST into a GET and 303 anything but GET and HEAD (the body then dropped); the server
 // credentials and the Authorization and Cookie lines go to the request's own origin only. The
@@ -87,7 +87,7 @@ void HttpClient::followRedirect(std::optional<bool> skipEmptyCookies) {
 // redirectLocation(true) with the default headers and the mode's cookies; after the 10th hop
 // the response is left as it is. A hop that fails ends the chain quietly.
 bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyCookies) {
-    const bool byObject = cookieModeOf(*this) != CookieMode::Platform;
+    const bool byObject = cookieModeOf(*this) != CookieMode::Session;
     if (redirectsDisabled_ || (!byObject && requestRedirectsDisabled_)) return true;
     // Of the first request, taken when its first redirect is followed.
     Text origin;
