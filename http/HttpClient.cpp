@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "common/Numbers.h"
 #include "common/TextCut.h"
@@ -69,6 +70,7 @@ std::unique_ptr<HttpClient> HttpClient::copy() const { return std::make_unique<H
 
 void HttpClient::openSession(const std::optional<Text>& userAgent) {
     session_ = p::HttpSession::open(userAgent ? *userAgent : Text(kDefaultUserAgent));
+    sessionCookies_.clear();
     if (session_ && !trustedCaFile_.empty() && !session_.setTrustedCaFile(trustedCaFile_)) trustedCaFile_.clear();
     responseBuffer_ = HeapBlock(kInitialCapacity);
 }
@@ -93,7 +95,7 @@ void HttpClient::closeSession() {
 
 void HttpClient::applyDefaults() {
     autoDefaultHeaders_ = true;
-    cookieMode_ = static_cast<std::int32_t>(CookieMode::Platform);
+    cookieMode_ = static_cast<std::int32_t>(CookieMode::Session);
     // Certificates are checked from the first request on; ignoreCertErrorsOnce asks otherwise.
     ignoreCertErrorsPending_ = false;
     keepJar(CookieJar());
@@ -121,6 +123,9 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     rawHeaders_.clear();
     request_.close();
     headers_.clear();
+    requestRedirectsDisabled_ = false;
+    requestCookiesDisabled_ = false;
+    chainFailure_ = TransferCause::None;
 
     if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
         connection_.close();
@@ -147,11 +152,23 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
     prepareRequest();
     const std::size_t n = body.size();
     if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
-    if (!request_.setHeaders(headers_.lines()) || !request_.send(body.data(), n)) return false;
-    if (!request_.receiveResponse()) return false;
+    if (!exchange(headers_.lines(), body)) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
-    followRedirect(skip);
+    return followChain(body, skip);
+}
+
+bool HttpClient::exchange(std::vector<p::RequestHeader> lines, std::span<const std::uint8_t> body) {
+    const bool sessionCookies = cookieModeOf(*this) == CookieMode::Session && !requestCookiesDisabled_;
+    if (sessionCookies) {
+        // Before the request's own lines, where the session's cookies have always gone out.
+        const Text cookies = sessionCookies_.cookiesFor(request_.url());
+        if (!cookies.empty()) lines.insert(lines.begin(), p::RequestHeader{"Cookie", " " + cookies});
+    }
+    if (!request_.setHeaders(std::move(lines)) || !request_.send(body.data(), body.size()) || !request_.receiveResponse()) {
+        return false;
+    }
+    if (sessionCookies) keepSessionCookies();
     return true;
 }
 
@@ -168,15 +185,11 @@ void HttpClient::prepareRequest() {
         pendingProxyPassword_.clear();
     }
     const CookieMode mode = cookieModeOf(*this);
-    if (redirectsDisabled_ || mode != CookieMode::Platform) {
-        request_.disableRedirects();
-    }
     if (ignoreCertErrorsPending_) {
         request_.setCertificateExemptions(kIgnoreCertErrorFlags);
         ignoreCertErrorsPending_ = false;
     }
-    if (mode != CookieMode::Platform) {
-        request_.disableCookies();
+    if (mode != CookieMode::Session) {
         if (mode == CookieMode::Jar) attachJarCookies();
         if (mode == CookieMode::SharedStore) attachStoredCookies();
     }
@@ -209,12 +222,10 @@ bool HttpClient::readBody() {
     std::size_t capacity = unknown ? kInitialCapacity : std::min(announced, kLargeStep);
     if (!responseBuffer_.resize(capacity)) return false;
     std::size_t total = 0;
-    for (;;) {
-        std::size_t available = 0;
-        if (!request_.queryDataAvailable(available) || available == 0) break;
+    request_.readBody([&](const std::uint8_t* data, std::size_t available) {
         // receivedLength is 32 bits: a longer body ends there.
         constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
-        if (total >= kMost) break;
+        if (total >= kMost) return false;
         available = std::min(available, kMost - total);
         const std::size_t need = total + available;
         if (need > capacity) {
@@ -226,13 +237,13 @@ bool HttpClient::readBody() {
             } else {
                 grown = announced;
             }
-            if (!responseBuffer_.resize(grown)) break;
+            if (!responseBuffer_.resize(grown)) return false;
             capacity = grown;
         }
-        std::size_t read = 0;
-        if (!request_.readData(responseBuffer_.data() + total, std::min(capacity, kMost) - total, read) || read == 0) break;
-        total += read;
-    }
+        std::memcpy(responseBuffer_.data() + total, data, available);
+        total += available;
+        return true;
+    });
     receivedLength_ = static_cast<std::int32_t>(total);
     return true;
 }
@@ -257,13 +268,14 @@ Text HttpClient::responseText() {
     return text;
 }
 
-TransferCause HttpClient::failureCause() const { return request_ ? request_.failure() : TransferCause::None; }
+TransferCause HttpClient::failureCause() const {
+    if (chainFailure_ != TransferCause::None) return chainFailure_;
+    return request_ ? request_.failure() : TransferCause::None;
+}
 
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {
     if (!request_ || name.empty()) return false;
-    if (cookieModeOf(*this) == CookieMode::Platform && toLowerCase(name) == "cookie") {
-        request_.disableCookies();
-    }
+    if (cookieModeOf(*this) == CookieMode::Session && toLowerCase(name) == "cookie") requestCookiesDisabled_ = true;
     return addHeaderLines(name + ":" + value, modifiers.value_or(kAddOrReplace));
 }
 

@@ -5,8 +5,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "common/Text.h"
+#include "http/CookieStore.h"
 #include "http/RequestHeaders.h"
 #include "platform/system/HeapBlock.h"
 #include "platform/http/HttpConnection.h"
@@ -22,8 +24,9 @@ using TransferCause = platform::ExchangeFailure;
 
 // The request object over the HTTP stack: a session, the connection to the last host, the
 // current request and the last response. It adds a scheme to bare URLs, a block of default
-// request headers, three ways of keeping cookies, redirects followed by itself when it keeps
-// the cookies, and a response body read once into one reusable buffer.
+// request headers, three ways of keeping cookies (the session's, the object's jar, the shared
+// store), redirects (followed by the rules of the cookie
+// mode), and a response body read once into one reusable buffer.
 //
 // One exchange: open, then header and option operations, then send or sendBytes, then the
 // response operations. Every call is synchronous; nothing throws. Not for use from two threads
@@ -136,6 +139,12 @@ public:
 
 private:
     void initialise();
+    // One hop of the current request: these header lines (and in cookie mode 0 the session's
+    // cookies), the body, then the response's headers (whose cookies mode 0 keeps).
+    bool exchange(std::vector<platform::RequestHeader> lines, std::span<const std::uint8_t> body);
+    void keepSessionCookies();
+    // The one redirect loop, for every cookie mode; false when the chain failed.
+    bool followChain(std::span<const std::uint8_t> body, bool skipEmptyCookies);
     // Takes the body from the stack into responseBuffer once; false when there is none to take.
     bool readBody();
     Text readHeaderQuery(bool statusCodeWanted);
@@ -161,6 +170,11 @@ private:
     Text cookieJar_;
     std::int32_t cookieJarLength_ = 0;
     bool redirectsDisabled_ = false;
+    bool requestRedirectsDisabled_ = false;  // by setOption, for the current request only
+    // The current request neither sends nor keeps the session's cookies (cookie mode 0).
+    bool requestCookiesDisabled_ = false;
+    CookieStore sessionCookies_{CookieStore::Order::NewerFirst};  // of cookie mode 0, one per session
+    TransferCause chainFailure_ = TransferCause::None;  // a chain of redirects that went on too long
     std::int32_t redirectCount_ = 0;
     bool proxyCredentialsPending_ = false;
     Text pendingProxyUser_;

@@ -6,12 +6,13 @@
 #include "common/TextSearch.h"
 #include "common/TextTrimAndCase.h"
 #include "http/CookieJar.h"
+#include "http/HeaderBlock.h"
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
 #include "platform/http/HttpConstants.h"
 #include "http/SharedCookieStore.h"
 
-// The three ways of keeping cookies: the stack's, the object's jar, the shared store.
+// The three ways of keeping cookies: the session's store, the object's jar, the shared store.
 namespace vd {
 
 namespace p = vd::platform;
@@ -24,8 +25,8 @@ void HttpClient::keepJar(const CookieJar& jar) {
 
 void HttpClient::setCookieMode(std::optional<int> mode) {
     const int m = mode.value_or(static_cast<int>(CookieMode::Jar));
-    const bool known = m >= static_cast<int>(CookieMode::Platform) && m <= static_cast<int>(CookieMode::SharedStore);
-    cookieMode_ = static_cast<std::int32_t>(known ? m : static_cast<int>(CookieMode::Platform));
+    const bool known = m >= static_cast<int>(CookieMode::Session) && m <= static_cast<int>(CookieMode::SharedStore);
+    cookieMode_ = static_cast<std::int32_t>(known ? m : static_cast<int>(CookieMode::Session));
 }
 
 void HttpClient::jarResponseCookies(std::optional<bool>) {
@@ -43,6 +44,18 @@ void HttpClient::storeResponseCookies(std::optional<bool> skipEmptyCookies) {
         const Text value = marksDeletedCookie(item) ? Text() : middleOfText(item, equals + 1, textLength(item) - equals - 1);
         if (skip && trimStart(value).empty()) continue;
         setStoredCookie(currentUrl_, name, value);
+    }
+}
+
+void HttpClient::keepSessionCookies() {
+    const std::optional<Text> headers = request_.rawHeaders();
+    if (!headers) return;
+    const Text url = request_.url();
+    for (const std::string_view line : HeaderBlock(*headers).values("Set-Cookie")) {
+        const Text item = trimStart(Text(line));
+        const std::size_t equals = item.find('=');
+        if (equals == Text::npos) continue;
+        sessionCookies_.set(url, trimBoth(item.substr(0, equals)), item.substr(equals + 1));
     }
 }
 
@@ -71,7 +84,7 @@ bool HttpClient::setCookieHeader(const Text& cookies) {
     if (cookieModeOf(*this) == CookieMode::Jar) return mergeIntoJar(cookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) return storeCookies(cookies);
     if (!request_) return false;
-    request_.disableCookies();
+    requestCookiesDisabled_ = true;
     return setHeader("Cookie", cookies);
 }
 

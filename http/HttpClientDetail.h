@@ -12,7 +12,7 @@ namespace vd::httpclient {
 
 // Where cookies are kept, as HttpClient::cookieMode gives it.
 enum class CookieMode : std::int32_t {
-    Platform = 0,     // by the HTTP stack itself
+    Session = 0,      // in the session's own store, sent and kept hop by hop
     Jar = 1,          // in the object's own jar, cookieJar()
     SharedStore = 2,  // in the store shared by every object of the process
 };

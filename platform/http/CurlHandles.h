@@ -8,7 +8,6 @@ namespace vd::platform {
 
 using CurlEasyHandle = UniqueHandle<CURL, curl_easy_cleanup>;
 using CurlMultiHandle = UniqueHandle<CURLM, curl_multi_cleanup>;
-using CurlShareHandle = UniqueHandle<CURLSH, curl_share_cleanup>;
 // Header lines for CURLOPT_HTTPHEADER; null is the empty list.
 using CurlHeaderList = UniqueHandle<curl_slist, curl_slist_free_all>;
 

@@ -27,7 +27,4 @@ inline constexpr int kAuthSchemePassport = 4;
 inline constexpr int kAuthSchemeDigest = 8;
 inline constexpr int kAuthSchemeNegotiate = 0x10;
 
-// Redirects the stack follows in a row before the exchange fails.
-inline constexpr int kMaxAutomaticRedirects = 10;
-
 }  // namespace vd::platform

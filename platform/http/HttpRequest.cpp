@@ -14,7 +14,6 @@
 #include "platform/http/HttpConnection.h"
 #include "platform/http/HttpConstants.h"
 #include "platform/http/HttpSessionState.h"
-#include "platform/http/RedirectTarget.h"
 #include "platform/system/MonotonicClock.h"
 
 namespace vd::platform {
@@ -85,8 +84,6 @@ ExchangeFailure failureOf(CURLcode code, long verifyResult) {
     }
 }
 
-constexpr std::size_t kMostRedirectBodySkipped = 1048576;
-
 using Header = RequestHeader;
 
 }  // namespace
@@ -97,12 +94,11 @@ struct RequestOptions {
     Text requestVerb;
     std::vector<Header> headers;
 
-    bool cookiesDisabled = false;
-    bool redirectsDisabled = false;
     std::uint32_t securityFlags = 0;
     std::optional<Text> proxyUser;
     std::optional<Text> proxyPassword;
     int serverAuthScheme = 0;
+    bool serverCredentialsWithheld = false;
     Text serverUser, serverPassword;
     int proxyAuthScheme = 0;
     Text proxyAuthUser, proxyAuthPassword;
@@ -134,28 +130,16 @@ struct Exchange {
 
     std::string block;  // header lines of the response being received, UTF-8 as on the wire
     int blockStatus = 0;
-    std::string blockLocation;  // the block's first Location value
     bool authRetried = false;
-    // Redirects the stack follows by itself: the next hop's URL while the response that leads
-    // there is received, the hops so far, and whether the current hop is off the request's origin.
-    std::string followUrl;
-    int redirectsFollowed = 0;
-    bool crossOrigin = false;
-    std::size_t redirectBodySkipped = 0;
-    bool redirectBodyAbandoned = false;
     bool haveFinal = false;
     Text finalHeaders;
     Text finalStatusCode;
     Text finalStatusText;
 
-    // The body, handed over as it is read.
-    std::uint8_t* target = nullptr;
-    std::size_t targetRoom = 0;
-    std::size_t targetFilled = 0;
-    std::vector<std::uint8_t> staged;  // the rest of one piece that did not fit the reader's room
-    std::size_t stagedOffset = 0;
+    // The body goes to the reader of readBody while it runs; until then (or after the reader has
+    // refused a piece) libcurl holds it, paused.
+    const HttpRequest::BodyReader* reader = nullptr;
     bool paused = false;
-    std::size_t pausedSize = 0;
     bool discard = false;
 };
 
@@ -184,7 +168,7 @@ struct RequestState : RequestOptions, Exchange {
 
     // Ends the exchange. A response whose rest is already at hand is completed first, so that its
     // connection goes back to the cache instead of being closed.
-    void finish() {
+    void settle() {
         if (added && haveFinal && !done) {
             discard = true;
             if (paused) {
@@ -196,6 +180,10 @@ struct RequestState : RequestOptions, Exchange {
             collectMessages();
         }
         detach();
+    }
+
+    void finish() {
+        settle();
         if (session) session->giveBackEasy(std::move(easy));
     }
 
@@ -214,11 +202,6 @@ struct RequestState : RequestOptions, Exchange {
         done = true;
         result = code;
         if (code == CURLE_PEER_FAILED_VERIFICATION) curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &verifyResult);
-        if (!followUrl.empty() && (code == CURLE_OK || (code == CURLE_WRITE_ERROR && redirectBodyAbandoned))) {
-            followRedirect();
-            return;
-        }
-        // A last response that the stack was expected to follow but did not is the final one.
         if (code == CURLE_OK && !haveFinal && blockStatus >= 200) declareFinal();
     }
 
@@ -307,7 +290,6 @@ struct RequestState : RequestOptions, Exchange {
         touch();
         if (startsWithIgnoringCase(line, "HTTP/")) {
             block.clear();
-            blockLocation.clear();
             blockStatus = 0;
             const std::size_t space = line.find(' ');
             if (space != std::string_view::npos) {
@@ -321,46 +303,22 @@ struct RequestState : RequestOptions, Exchange {
         if (!line.empty()) {
             block.append(line);
             block.append("\r\n");
-            if (startsWithIgnoringCase(line, "location:") && blockLocation.empty()) blockLocation = trimBlanks(line.substr(9));
             return;
         }
         block.append("\r\n");
         if (haveFinal) return;
         if (blockStatus < 200) return;  // interim response
-        if (!redirectsDisabled && blockStatus >= 300 && blockStatus < 400 && !blockLocation.empty()) {
-            // A redirect that cannot be followed (HTTPS to HTTP, another scheme) is the final response.
-            if (std::optional<std::string> next = redirectTarget(urlUtf8, blockLocation)) {
-                followUrl = std::move(*next);
-                return;
-            }
-        }
         if (stackRetriesAuthentication(blockStatus)) return;
         declareFinal();
     }
 
     std::size_t onBody(const char* data, std::size_t length) {
         touch();
-        if (!followUrl.empty()) {
-            // The body of a redirect that is followed is skipped; a long one is cut off (the
-            // connection is then closed), so that an endless one cannot hold the exchange.
-            redirectBodySkipped += length;
-            if (redirectBodySkipped <= kMostRedirectBodySkipped) return length;
-            redirectBodyAbandoned = true;
-            return 0;
-        }
         if (!haveFinal) declareFinal();
         if (discard) return length;
-        if (stagedOffset < staged.size() || target == nullptr || targetFilled == targetRoom) {
+        if (reader == nullptr || !(*reader)(reinterpret_cast<const std::uint8_t*>(data), length)) {
             paused = true;
-            pausedSize = length;
             return CURL_WRITEFUNC_PAUSE;
-        }
-        const std::size_t n = std::min(length, targetRoom - targetFilled);
-        std::memcpy(target + targetFilled, data, n);
-        targetFilled += n;
-        if (n < length) {
-            staged.assign(data + n, data + length);
-            stagedOffset = 0;
         }
         return length;
     }
@@ -374,45 +332,6 @@ struct RequestState : RequestOptions, Exchange {
     }
 
     bool configure();
-
-    // The next hop, as libcurl would make it: 301 and 302 turn a POST into a GET, 303 anything
-    // but GET and HEAD; credentials and the Authorization and Cookie headers go to the request's
-    // own origin only.
-    void followRedirect() {
-        const std::string next = std::move(followUrl);
-        followUrl.clear();
-        detach();
-        if (++redirectsFollowed > kMaxAutomaticRedirects) {
-            result = CURLE_TOO_MANY_REDIRECTS;
-            return;
-        }
-        if (((blockStatus == 301 || blockStatus == 302) && verb == "POST") ||
-            (blockStatus == 303 && verb != "GET" && verb != "HEAD")) {
-            verb = "GET";
-            body = nullptr;
-            bodyLength = 0;
-        }
-        crossOrigin = originOf(next) != originOf(requestUrl);
-        urlUtf8 = next;
-        wireHeaders.reset();
-        done = false;
-        connected = false;
-        startResolving();
-        bodyOffset = 0;
-        block.clear();
-        blockStatus = 0;
-        blockLocation.clear();
-        authRetried = false;
-        redirectBodySkipped = 0;
-        redirectBodyAbandoned = false;
-        resetEasy(easy.get());
-        if (!configure() || curl_multi_add_handle(multi(), easy.get()) != CURLM_OK) {
-            done = true;
-            result = CURLE_FAILED_INIT;
-            return;
-        }
-        added = true;
-    }
 };
 
 namespace {
@@ -486,8 +405,7 @@ bool RequestState::configure() {
     set(curl_easy_setopt(e, CURLOPT_PROXY, session->namedProxy ? session->proxyUtf8.c_str() : ""));
     set(curl_easy_setopt(e, CURLOPT_NOPROXY, ""));
     set(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
-    // Redirects are followed hop by hop (followRedirect), so that one the stack refuses stays
-    // the response, body and all.
+    // One hop: a redirect is a response like any other.
     set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
 
     // Resolving and connecting are timed apart (msLeft); libcurl's limit, which spans both, only
@@ -512,7 +430,6 @@ bool RequestState::configure() {
     // Headers as given, then the empty forms that stop libcurl adding its own Accept,
     // Content-Type and Expect.
     for (const Header& h : headers) {
-        if (crossOrigin && (equalsIgnoringCase(h.name, "Authorization") || equalsIgnoringCase(h.name, "Cookie"))) continue;
         // Two steps: g++ 12 at -O3 reports a false -Wrestrict for the one-expression form.
         const bool blank = trimBlanks(h.value).empty();
         std::string line = toWire(h.name) + (blank ? ";" : ":");
@@ -523,13 +440,6 @@ bool RequestState::configure() {
         if (findHeader(headers, name) == nullptr) ok = ok && appendHeaderLine(wireHeaders, (std::string(name) + ":").c_str());
     }
     set(curl_easy_setopt(e, CURLOPT_HTTPHEADER, wireHeaders.get()));
-
-    if (cookiesDisabled) {
-        set(curl_easy_setopt(e, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr)));
-    } else {
-        set(curl_easy_setopt(e, CURLOPT_SHARE, session->cookieShare.get()));
-        set(curl_easy_setopt(e, CURLOPT_COOKIEFILE, ""));
-    }
 
     const bool isPost = verb == "POST";
     if (bodyLength > 0 || isPost || verb == "PUT") {
@@ -548,7 +458,7 @@ bool RequestState::configure() {
         set(curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verb.c_str()));
     }
 
-    if (serverAuthScheme != 0 && !crossOrigin) {
+    if (serverAuthScheme != 0 && !serverCredentialsWithheld) {
         set(curl_easy_setopt(e, CURLOPT_HTTPAUTH, curlAuthBits(serverAuthScheme)));
         set(curl_easy_setopt(e, CURLOPT_USERNAME, toWire(serverUser).c_str()));
         set(curl_easy_setopt(e, CURLOPT_PASSWORD, toWire(serverPassword).c_str()));
@@ -606,12 +516,22 @@ bool HttpRequest::setHeaders(std::vector<RequestHeader> headers) {
     return true;
 }
 
-void HttpRequest::disableCookies() {
-    if (state_) state_->cookiesDisabled = true;
+bool HttpRequest::setTarget(const Text& verb, const Text& url) {
+    if (!state_ || !detail::isToken(verb)) return false;
+    const std::string wire = detail::percentEncodeUnsafe(detail::toWire(url));
+    if (!detail::startsWithIgnoringCase(wire, "http://") && !detail::startsWithIgnoringCase(wire, "https://")) return false;
+    state_->settle();
+    state_->requestVerb = verb;
+    state_->requestUrl = wire;
+    return true;
 }
 
-void HttpRequest::disableRedirects() {
-    if (state_) state_->redirectsDisabled = true;
+Text HttpRequest::url() const { return state_ ? detail::fromWire(state_->requestUrl) : Text(); }
+
+Text HttpRequest::verb() const { return state_ ? state_->requestVerb : Text(); }
+
+void HttpRequest::withholdServerCredentials(bool withheld) {
+    if (state_) state_->serverCredentialsWithheld = withheld;
 }
 
 bool HttpRequest::setCertificateExemptions(std::uint32_t flags) {
@@ -694,49 +614,17 @@ std::optional<Text> HttpRequest::statusText() const {
     return state_->finalStatusText;
 }
 
-bool HttpRequest::queryDataAvailable(std::size_t& available) {
-    available = 0;
+bool HttpRequest::readBody(const BodyReader& reader) {
     if (!state_ || !state_->haveFinal) return false;
     auto& s = *state_;
-    if (s.stagedOffset < s.staged.size()) {
-        available = s.staged.size() - s.stagedOffset;
-        return true;
-    }
-    if (!s.paused) s.pumpUntil([&s] { return s.paused; });
-    if (s.paused) {
-        available = s.pausedSize;
-        return true;
-    }
-    return s.done && s.result == CURLE_OK;
-}
-
-bool HttpRequest::readData(void* buffer, std::size_t room, std::size_t& read) {
-    read = 0;
-    if (!state_ || !state_->haveFinal) return false;
-    auto& s = *state_;
-    if (room == 0) return true;
-    if (s.stagedOffset < s.staged.size()) {
-        read = std::min(room, s.staged.size() - s.stagedOffset);
-        std::memcpy(buffer, s.staged.data() + s.stagedOffset, read);
-        s.stagedOffset += read;
-        if (s.stagedOffset == s.staged.size()) {
-            s.staged.clear();
-            s.stagedOffset = 0;
-        }
-        return true;
-    }
-    s.target = static_cast<std::uint8_t*>(buffer);
-    s.targetRoom = room;
-    s.targetFilled = 0;
+    s.reader = &reader;
     if (s.paused && s.added) {
         s.paused = false;
         if (curl_easy_pause(s.easy.get(), CURLPAUSE_CONT) != CURLE_OK) s.fail(CURLE_RECV_ERROR);
     }
-    if (s.targetFilled == 0) s.pumpUntil([&s] { return s.targetFilled > 0 || s.paused; });
-    read = s.targetFilled;
-    s.target = nullptr;
-    s.targetRoom = s.targetFilled = 0;
-    return read > 0 || (s.done && s.result == CURLE_OK);
+    if (!s.paused) s.pumpUntil([&s] { return s.paused; });
+    s.reader = nullptr;
+    return s.done && s.result == CURLE_OK;
 }
 
 ExchangeFailure HttpRequest::failure() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -41,13 +42,13 @@ struct RequestHeader {
     Text value;  // everything after the colon, as given
 };
 
-// One HTTP/1.1 request on a connection and its response. Life cycle: open, headers and options,
-// send, receiveResponse, then the response's headers and its body in pieces
-// (queryDataAvailable / readData), which is taken from the network only as it is read.
+// One HTTP/1.1 request on a connection and its response, one hop. Life cycle: open, headers and
+// options, send, receiveResponse, then the response's headers, then its body (readBody), which
+// is taken from the network only when it is read.
 //
 // On the wire the request carries the request line, Host, User-Agent (the session's unless a
 // header replaces it), the headers added here exactly as given, Content-Length when it has a body
-// or is a POST, and the cookies and credentials of the stack; no other header.
+// or is a POST, and the credentials of the stack; no other header.
 class HttpRequest {
 public:
     HttpRequest();
@@ -69,10 +70,15 @@ public:
     // a blank value goes out as the name alone. False, and none taken, when a name is not an
     // HTTP token.
     bool setHeaders(std::vector<RequestHeader> headers);
-    // This request neither sends nor keeps the stack's own cookies.
-    void disableCookies();
-    // The stack follows no redirect for this request: a redirect is the final response.
-    void disableRedirects();
+    // The same request, options and header lines kept, aimed at another absolute http or https
+    // URL with another verb (for the next hop of a redirect); the exchange under way ends. False,
+    // and nothing changed, for another URL or a verb that is not a token.
+    bool setTarget(const Text& verb, const Text& url);
+    // The absolute URL the request is aimed at, as it goes out, and its verb.
+    Text url() const;
+    Text verb() const;
+    // While set, the server credentials of setCredentials stay off the wire.
+    void withholdServerCredentials(bool withheld);
     // The kSecurityIgnore* bits, each exempting exactly its own certificate check; a value the
     // stack cannot honour exactly is refused and the exemptions in force stay as they were.
     bool setCertificateExemptions(std::uint32_t flags);
@@ -83,10 +89,9 @@ public:
     // Starts the exchange. The body is read from the caller's bytes, which must stay valid until
     // receiveResponse has returned; what of it has not gone out by then is kept by the request.
     bool send(const std::uint8_t* body, std::size_t length);
-    // Waits until the final response's headers have arrived (redirects that the stack follows
-    // and interim responses are passed over). False when the exchange failed before them. The
-    // stack follows at most kMaxAutomaticRedirects redirects (unless disableRedirects), never
-    // from HTTPS to HTTP nor to another scheme: such a redirect is the final response.
+    // Waits until the response's headers have arrived (interim responses and the challenge of an
+    // authentication the stack answers itself are passed over). No redirect is followed: one
+    // hop. False when the exchange failed before the headers.
     bool receiveResponse();
 
     // The final response's status line and headers, every line ended by CR LF, then an empty
@@ -95,12 +100,12 @@ public:
     std::optional<Text> statusCode() const;
     std::optional<Text> statusText() const;
 
-    // Bytes that readData can deliver at once without waiting; waits for more when none are
-    // there. 0 with true at the end of the body; false when the exchange failed meanwhile.
-    bool queryDataAvailable(std::size_t& available);
-    // Reads at most `room` bytes into `buffer`, waiting for some when none are there; 0 with
-    // true at the end of the body.
-    bool readData(void* buffer, std::size_t room, std::size_t& read);
+    // Takes a piece of the body; false refuses it, which ends the reading.
+    using BodyReader = std::function<bool(const std::uint8_t* data, std::size_t length)>;
+    // Hands the rest of the body to `reader` piece by piece as it arrives, until its end. True
+    // when the whole body was taken; false when the exchange failed meanwhile (failure tells
+    // why), the reader refused a piece, or there is no response.
+    bool readBody(const BodyReader& reader);
 
     // Why the last exchange failed; None when there is no request.
     ExchangeFailure failure() const;

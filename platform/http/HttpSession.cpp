@@ -19,7 +19,6 @@ void SessionState::giveBackEasy(CurlEasyHandle easy) {
 }
 
 void resetEasy(CURL* easy) {
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
     curl_easy_reset(easy);
 }
 
@@ -39,14 +38,12 @@ Text fromWire(std::string_view utf8) { return isAscii(utf8) ? Text(utf8) : utf8T
 }  // namespace detail
 
 HttpSession HttpSession::open(const Text& userAgent) {
-    // Once per process, before the first multi or share handle (which do not start it themselves).
+    // Once per process, before the first multi handle (which does not start it itself).
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!curlReady) return {};
     auto state = std::make_shared<detail::SessionState>();
     state->multi = CurlMultiHandle(curl_multi_init());
-    state->cookieShare = CurlShareHandle(curl_share_init());
-    if (!state->multi || !state->cookieShare) return {};
-    if (curl_share_setopt(state->cookieShare.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) return {};
+    if (!state->multi) return {};
     state->userAgent = userAgent;
     state->userAgentUtf8 = detail::toWire(userAgent);
     HttpSession session;

@@ -12,7 +12,7 @@ struct SessionState;
 }
 
 // A session of the HTTP stack: its user agent, timeouts, proxy, extra trusted certificate
-// authorities, the cookies it keeps and one connection cache shared by all its requests.
+// authorities and one connection cache shared by all its requests.
 // Requests are synchronous. Empty (none) when default-constructed or moved from.
 class HttpSession {
 public:

@@ -14,8 +14,6 @@ namespace vd::platform::detail {
 struct SessionState {
     // Declared first so that it is released last: its connection cache outlives every request.
     CurlMultiHandle multi;
-    // Cookies the stack keeps by itself, for the requests that do not switch them off.
-    CurlShareHandle cookieShare;
     // The easy handle of the last closed request, kept for the next one.
     CurlEasyHandle spareEasy;
 
@@ -38,7 +36,7 @@ struct SessionState {
     void giveBackEasy(CurlEasyHandle easy);
 };
 
-// curl_easy_reset. The cookie-file list is cleared first: libcurl 7.88's reset drops it unfreed.
+// curl_easy_reset.
 void resetEasy(CURL* easy);
 
 // Texts at the edge to libcurl: GBK to UTF-8 and back, ASCII passed through as it is.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "http/HttpOptions.h"
 #include "http/SharedCookieStore.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RawSocketServer.h"
@@ -192,6 +193,38 @@ TEST(HttpClientCookieTest, StoreModeSkipsEmptyCookiesOnlyWhenAsked) {
         EXPECT_EQ(client.responseText(), skip ? "f=1; g=7; h=8" : "e=; f=1; g=7; h=8") << "skip " << skip;
     }
     clearStoredCookies();
+}
+
+TEST(HttpClientCookieTest, SessionModeKeepsCookiesPerSessionUnlessSwitchedOff) {
+    LocalHttpServer server;
+    HttpClient client;
+    auto fetch = [&](const Text& path, bool cookiesOff) {
+        EXPECT_TRUE(client.open("GET", server.url(path))) << path;
+        if (cookiesOff) {
+            EXPECT_TRUE(client.setOption(2, kOptionDisableFeature, static_cast<std::int32_t>(kDisableCookies), 4));
+        }
+        EXPECT_TRUE(client.send()) << path;
+        return client.responseText();
+    };
+    fetch("/set-cookie?k=v", true);
+    EXPECT_EQ(fetch("/cookies", false), "") << "a response with cookies off stores none";
+    fetch("/set-cookie?k=v", false);
+    EXPECT_EQ(fetch("/cookies", false), "k=v");
+    EXPECT_EQ(fetch("/cookies", true), "");
+    HttpClient other;
+    ASSERT_TRUE(other.open("GET", server.url("/cookies")));
+    ASSERT_TRUE(other.send());
+    EXPECT_EQ(other.responseText(), "") << "another session has cookies of its own";
+    client.resetSession();
+    EXPECT_EQ(fetch("/cookies", false), "") << "a new session starts without cookies";
+
+    const RawSocketServer expiring(RawSocketServer::replyOnceAndClose(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: k=gone; Path=/; Expires=Thu, 01 Jan 1970 00:00:01 GMT\r\n"
+        "Set-Cookie: j=1; Path=/; Max-Age=3600\r\nContent-Length: 0\r\n\r\n"));
+    fetch("/set-cookie?k=v", false);
+    ASSERT_TRUE(client.open("GET", expiring.url("/")));
+    ASSERT_TRUE(client.send());
+    EXPECT_EQ(fetch("/cookies", false), "j=1") << "an Expires date gone by deletes; a Max-Age ahead keeps";
 }
 
 }  // namespace

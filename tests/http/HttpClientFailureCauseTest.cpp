@@ -81,6 +81,12 @@ TEST(HttpClientFailureCauseTest, EachFailureHasItsCause) {
         client.send();
         EXPECT_EQ(client.responseText(), row.text);
         EXPECT_EQ(client.failureCause(), row.cause);
+        // The next exchange of the same object, as a caller that goes on after a failure makes it.
+        ASSERT_TRUE(client.open("POST", url));
+        ASSERT_TRUE(client.setContentType("application/json"));
+        client.send("{}");
+        client.responseText();
+        EXPECT_EQ(client.failureCause(), row.cause) << "the second exchange";
     }
 }
 

@@ -90,12 +90,7 @@ TEST(HttpRequestFailureTest, CauseOfEachFailure) {
         const bool answered = request.send(nullptr, 0) && request.receiveResponse();
         if (c.readBody) {
             ASSERT_TRUE(answered);
-            char buffer[256];
-            std::size_t available = 0;
-            std::size_t read = 0;
-            while (request.queryDataAvailable(available) && available > 0 && request.readData(buffer, sizeof buffer, read) &&
-                   read > 0) {
-            }
+            request.readBody([](const std::uint8_t*, std::size_t) { return true; });
         } else {
             EXPECT_FALSE(answered);
         }

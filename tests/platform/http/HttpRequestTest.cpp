@@ -20,6 +20,16 @@ using test::RawSocketServer;
 
 using test::kOk;
 
+// The rest of the request's body; "failed" when it could not be read whole.
+std::string bodyOf(HttpRequest& request) {
+    std::string out;
+    const bool whole = request.readBody([&out](const std::uint8_t* data, std::size_t length) {
+        out.append(reinterpret_cast<const char*>(data), length);
+        return true;
+    });
+    return whole ? out : "failed";
+}
+
 struct Exchange {
     HttpSession session = HttpSession::open("agent");
     HttpConnection connection;
@@ -32,17 +42,7 @@ struct Exchange {
     bool run(const std::string& body = {}) {
         return request.send(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()) && request.receiveResponse();
     }
-    std::string readAll(std::size_t room) {
-        std::string out;
-        std::vector<char> buffer(room);
-        std::size_t available = 0;
-        while (request.queryDataAvailable(available) && available > 0) {
-            std::size_t read = 0;
-            if (!request.readData(buffer.data(), room, read) || read == 0) break;
-            out.append(buffer.data(), read);
-        }
-        return out;
-    }
+    std::string readAll() { return bodyOf(request); }
 };
 
 using test::headerLines;
@@ -85,7 +85,7 @@ TEST(HttpRequestTest, LargeBodyGoesOutWholeWithoutHeadersOfTheStacksOwn) {
     const std::string body(3 * 1024 * 1024 + 7, 'b');
     Exchange e(server.port(), "POST", "/upload");
     ASSERT_TRUE(e.run(body));
-    EXPECT_EQ(e.readAll(100), "ok");
+    EXPECT_EQ(e.readAll(), "ok");
     const std::string head = received.substr(0, received.find("\r\n\r\n") + 4);
     EXPECT_EQ(head, "POST /upload HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
                         "\r\nUser-Agent: agent\r\nContent-Length: 3145735\r\n\r\n")
@@ -103,48 +103,25 @@ TEST(HttpRequestTest, RawHeaderBlockOfTheFinalResponse) {
     EXPECT_EQ(e.request.rawHeaders().value_or("none"), "HTTP/1.1 404 Not Found Here\r\nX-A: 1\r\nContent-Length: 3\r\n\r\n");
     EXPECT_EQ(e.request.statusCode().value_or("none"), "404");
     EXPECT_EQ(e.request.statusText().value_or("none"), "Not Found Here");
-    EXPECT_EQ(e.readAll(100), "abc");
+    EXPECT_EQ(e.readAll(), "abc");
 }
 
-TEST(HttpRequestTest, BodyReadInPiecesSmallerThanTheStacksOwn) {
+TEST(HttpRequestTest, BodyTakenWholeOrUntilTheReaderRefuses) {
     test::LocalHttpServer server;
-    for (std::size_t room : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{100000}}) {
-        Exchange e(server.port(), "GET", "/chunked/50000");
-        ASSERT_TRUE(e.run()) << room;
-        const std::string body = e.readAll(room);
-        ASSERT_EQ(body.size(), 50000u) << room;
-        bool same = true;
-        for (std::size_t i = 0; i < body.size(); ++i) same = same && body[i] == test::bytePattern(i);
-        EXPECT_TRUE(same) << room;
-    }
-}
+    Exchange e(server.port(), "GET", "/chunked/50000");
+    ASSERT_TRUE(e.run());
+    const std::string body = e.readAll();
+    ASSERT_EQ(body.size(), 50000u);
+    bool same = true;
+    for (std::size_t i = 0; i < body.size(); ++i) same = same && body[i] == test::bytePattern(i);
+    EXPECT_TRUE(same);
 
-TEST(HttpRequestTest, CookiesOfTheStackAndSwitchingThemOff) {
-    test::LocalHttpServer server;
-    HttpSession session = HttpSession::open("agent");
-    HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", server.port());
-    auto fetch = [&](const Text& path, bool cookiesOff) {
-        HttpRequest request = HttpRequest::open(connection, "GET", path, false);
-        if (cookiesOff) request.disableCookies();
-        EXPECT_TRUE(request.send(nullptr, 0) && request.receiveResponse()) << path;
-        std::string out(100, '\0');
-        std::size_t read = 0, available = 0;
-        if (request.queryDataAvailable(available) && available > 0) request.readData(out.data(), out.size(), read);
-        out.resize(read);
-        return out;
-    };
-    fetch("/set-cookie?k=v", true);
-    EXPECT_EQ(fetch("/cookies", false), "") << "a response with cookies off stores none";
-    fetch("/set-cookie?k=v", false);
-    EXPECT_EQ(fetch("/cookies", false), "k=v");
-    EXPECT_EQ(fetch("/cookies", true), "");
-    HttpSession other = HttpSession::open("agent");
-    HttpConnection otherConnection = HttpConnection::connect(other, "127.0.0.1", server.port());
-    HttpRequest request = HttpRequest::open(otherConnection, "GET", "/cookies", false);
-    ASSERT_TRUE(request.send(nullptr, 0) && request.receiveResponse());
-    std::size_t available = 1;
-    EXPECT_TRUE(request.queryDataAvailable(available));
-    EXPECT_EQ(available, 0u) << "another session has cookies of its own";
+    Exchange refused(server.port(), "GET", "/chunked/50000");
+    ASSERT_TRUE(refused.run());
+    int pieces = 0;
+    EXPECT_FALSE(refused.request.readBody([&pieces](const std::uint8_t*, std::size_t) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2) << "no piece after the refused one";
+    EXPECT_EQ(refused.request.failure(), ExchangeFailure::None);
 }
 
 TEST(HttpRequestTest, RefusedInputs) {
@@ -163,9 +140,7 @@ TEST(HttpRequestTest, RefusedInputs) {
     EXPECT_FALSE(request.setCertificateExemptions(0x4)) << "an unknown check";
     EXPECT_FALSE(request.setCredentials(kAuthTargetServer, kAuthSchemePassport, "u", "p"));
     EXPECT_FALSE(request.setCredentials(7, kAuthSchemeBasic, "u", "p"));
-    std::size_t n = 0;
-    EXPECT_FALSE(request.queryDataAvailable(n)) << "nothing sent";
-    EXPECT_FALSE(request.readData(&n, 1, n));
+    EXPECT_EQ(bodyOf(request), "failed") << "nothing sent";
     EXPECT_FALSE(session.setTimeouts(-2, 0, 0, 0));
     EXPECT_FALSE(session.setTrustedCaFile(""));
 }

@@ -1,13 +1,14 @@
-#include "platform/http/RedirectTarget.h"
+#include "platform/http/UrlReference.h"
 
-#include <memory>
+#include <string>
 
 #include <curl/curl.h>
 
 #include "platform/UniqueHandle.h"
 #include "platform/http/AsciiText.h"
+#include "platform/http/HttpSessionState.h"
 
-namespace vd::platform::detail {
+namespace vd::platform {
 namespace {
 
 using UrlHandle = UniqueHandle<CURLU, curl_url_cleanup>;
@@ -28,33 +29,27 @@ UrlHandle parsed(const std::string& url) {
 
 }  // namespace
 
-std::optional<std::string> redirectTarget(const std::string& base, std::string_view location) {
-    const UrlHandle url = parsed(base);
+std::optional<Text> resolveUrlReference(const Text& base, const Text& reference) {
+    const UrlHandle url = parsed(detail::toWire(base));
     if (!url) return std::nullopt;
-    const std::optional<std::string> fromScheme = part(url.get(), CURLUPART_SCHEME);
-    const std::string value(location);
-    // As libcurl reads a Location: relative to the base, blanks and other bytes percent-encoded.
+    const std::string value = detail::toWire(reference);
     if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) !=
         CURLUE_OK) {
         return std::nullopt;
     }
-    const std::optional<std::string> toScheme = part(url.get(), CURLUPART_SCHEME);
-    if (!fromScheme || !toScheme) return std::nullopt;
-    const std::string from = lowerAscii(*fromScheme);
-    const std::string to = lowerAscii(*toScheme);
-    if (to != "http" && to != "https") return std::nullopt;
-    if (from == "https" && to == "http") return std::nullopt;
-    return part(url.get(), CURLUPART_URL);
+    const std::optional<std::string> resolved = part(url.get(), CURLUPART_URL);
+    if (!resolved) return std::nullopt;
+    return detail::fromWire(*resolved);
 }
 
-std::string originOf(const std::string& url) {
-    const UrlHandle handle = parsed(url);
+Text urlOrigin(const Text& url) {
+    const UrlHandle handle = parsed(detail::toWire(url));
     if (!handle) return {};
     const auto scheme = part(handle.get(), CURLUPART_SCHEME);
     const auto host = part(handle.get(), CURLUPART_HOST);
     const auto port = part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return {};
-    return lowerAscii(*scheme + "://" + *host + ":" + *port);
+    return detail::fromWire(detail::lowerAscii(*scheme + "://" + *host + ":" + *port));
 }
 
-}  // namespace vd::platform::detail
+}  // namespace vd::platform

@@ -1,50 +1,44 @@
-#include "platform/http/HttpRequest.h"
+#include "http/HttpClient.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/http/HttpConnection.h"
 #include "platform/http/HttpConstants.h"
-#include "platform/http/HttpSession.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RawSocketServer.h"
 
-namespace vd::platform {
+// Redirects in cookie mode 0, hop by hop: what each hop carries and where it goes.
+namespace vd {
 namespace {
 
 using test::LocalHttpServer;
 
-// One GET through redirects that the stack follows; the body of the final response.
-std::string followed(int port, const Text& path, const std::vector<std::string>& headerLines, int serverAuthScheme = 0) {
-    HttpSession session = HttpSession::open("agent");
-    HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", port);
-    HttpRequest request = HttpRequest::open(connection, "GET", path, false);
-    std::vector<RequestHeader> headers;
-    for (const std::string& line : headerLines) {
-        const std::size_t colon = line.find(':');
-        headers.push_back({line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 1)});
+// One GET through the redirects of cookie mode 0; the body of the last response.
+std::string followed(int port, const Text& path, const std::vector<std::pair<Text, Text>>& headers,
+                     int serverAuthScheme = 0) {
+    HttpClient client;
+    if (!client.open("GET", "http://127.0.0.1:" + std::to_string(port) + path)) return "open failed";
+    for (const auto& [name, value] : headers) {
+        if (!client.setHeader(name, value)) return "header refused";
     }
-    if (!request.setHeaders(std::move(headers))) return "header refused";
-    if (serverAuthScheme != 0 && !request.setCredentials(kAuthTargetServer, serverAuthScheme, "user", "pass")) {
+    if (serverAuthScheme != 0 &&
+        !client.setCredentials("user", "pass", platform::kAuthTargetServer, serverAuthScheme)) {
         return "credentials refused";
     }
-    if (!request.send(nullptr, 0) || !request.receiveResponse()) return "failed";
-    std::string body(4096, '\0');
-    std::size_t total = 0;
-    std::size_t read = 0;
-    while (request.readData(body.data() + total, body.size() - total, read) && read > 0) total += read;
-    body.resize(total);
-    return body;
+    if (!client.send()) return "failed";
+    return client.responseRawText();
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(HttpRequestRedirectTest, CredentialsAndTheirHeadersStayWithTheRequestsOrigin) {
+TEST(HttpClientRedirectHopTest, CredentialsAndTheirHeadersStayWithTheRequestsOrigin) {
     LocalHttpServer first;
     LocalHttpServer second;
-    const std::vector<std::string> headers = {"Authorization: Bearer secret", "Cookie: sid=1", "X-Kept: yes"};
+    const std::vector<std::pair<Text, Text>> headers = {
+        {"Authorization", " Bearer secret"}, {"Cookie", " sid=1"}, {"X-Kept", " yes"}};
 
     const std::string same = followed(first.port(), "/location?to=/headers", headers);
     EXPECT_TRUE(has(same, "Authorization: Bearer secret")) << same;
@@ -61,13 +55,14 @@ TEST(HttpRequestRedirectTest, CredentialsAndTheirHeadersStayWithTheRequestsOrigi
         first.port(), "/location?to=" + second.url("/location%3Fto%3D" + first.url("/headers")), headers);
     EXPECT_TRUE(has(back, "Authorization: Bearer secret")) << "back at the origin: " << back;
 
-    const std::string basic = followed(first.port(), "/location?to=" + second.url("/headers"), {}, kAuthSchemeBasic);
+    const std::string basic =
+        followed(first.port(), "/location?to=" + second.url("/headers"), {}, platform::kAuthSchemeBasic);
     EXPECT_FALSE(has(basic, "Authorization")) << basic;
-    const std::string basicSame = followed(first.port(), "/location?to=/headers", {}, kAuthSchemeBasic);
+    const std::string basicSame = followed(first.port(), "/location?to=/headers", {}, platform::kAuthSchemeBasic);
     EXPECT_TRUE(has(basicSame, "Authorization: Basic")) << basicSame;
 }
 
-TEST(HttpRequestRedirectTest, LocationsAreReadAgainstTheHopThatGaveThem) {
+TEST(HttpClientRedirectHopTest, LocationsAreReadAgainstTheHopThatGaveThem) {
     LocalHttpServer server;
     struct Case {
         const char* name;
@@ -85,7 +80,7 @@ TEST(HttpRequestRedirectTest, LocationsAreReadAgainstTheHopThatGaveThem) {
     for (const char* cookie : {"hop1=1", "hop2=1", "hop3=1"}) EXPECT_TRUE(has(chain, cookie)) << chain;
 }
 
-TEST(HttpRequestRedirectTest, AnEndlessRedirectBodyDoesNotHoldTheExchange) {
+TEST(HttpClientRedirectHopTest, AnEndlessRedirectBodyDoesNotHoldTheExchange) {
     test::RawSocketServer server([](test::RawConnection& conn) {
         std::string request;
         while (conn.readRequest(request)) {
@@ -102,18 +97,13 @@ TEST(HttpRequestRedirectTest, AnEndlessRedirectBodyDoesNotHoldTheExchange) {
             return;
         }
     });
-    HttpSession session = HttpSession::open("agent");
-    ASSERT_TRUE(session.setTimeouts(0, 5000, 5000, 3000));
-    HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", server.port());
-    HttpRequest request = HttpRequest::open(connection, "GET", "/", false);
-    ASSERT_TRUE(request.send(nullptr, 0));
-    ASSERT_TRUE(request.receiveResponse());
-    EXPECT_EQ(request.statusCode().value_or(""), "200");
-    char body[8] = {};
-    std::size_t read = 0;
-    ASSERT_TRUE(request.readData(body, sizeof body, read));
-    EXPECT_EQ(std::string(body, read), "ok");
+    HttpClient client;
+    ASSERT_TRUE(client.setTimeouts(0, 5000, 5000, 3000));
+    ASSERT_TRUE(client.open("GET", server.url("/")));
+    ASSERT_TRUE(client.send());
+    EXPECT_EQ(client.statusCode(), 200);
+    EXPECT_EQ(client.responseRawText(), "ok");
 }
 
 }  // namespace
-}  // namespace vd::platform
+}  // namespace vd
