@@ -11,6 +11,7 @@
 #include "http/HttpClientDetail.h"
 #include "http/ResponseHeaderValues.h"
 #include "http/UrlCracker.h"
+#include "platform/http/AsciiText.h"
 #include "platform/http/HttpConstants.h"
 #include "platform/text/CodePage.h"
 
@@ -37,8 +38,7 @@ constexpr std::uint32_t kIgnoreCertErrorFlags = p::kSecurityIgnoreUnknownCa | p:
 HttpClient::HttpClient() { initialise(); }
 
 HttpClient::HttpClient(const HttpClient& other)
-    : connectedHost_(other.connectedHost_),
-      connectedPort_(other.connectedPort_),
+    : target_(other.target_),
       currentUrl_(other.currentUrl_),
       currentScheme_(other.currentScheme_),
       isPost_(other.isPost_),
@@ -56,7 +56,7 @@ HttpClient::HttpClient(const HttpClient& other)
       pendingProxyPassword_(other.pendingProxyPassword_),
       ignoreCertErrorsPending_(other.ignoreCertErrorsPending_),
       trustedCaFile_(other.trustedCaFile_) {
-    openSession(other.session_ ? std::optional<Text>(other.session_.userAgent()) : std::nullopt);
+    openSession(other.session_ ? std::optional<Text>(other.userAgent_) : std::nullopt);
 }
 
 void HttpClient::initialise() {
@@ -69,27 +69,31 @@ HttpClient::~HttpClient() { closeSession(); }
 std::unique_ptr<HttpClient> HttpClient::copy() const { return std::make_unique<HttpClient>(*this); }
 
 void HttpClient::openSession(const std::optional<Text>& userAgent) {
-    session_ = p::HttpSession::open(userAgent ? *userAgent : Text(kDefaultUserAgent));
+    session_.emplace();
+    if (!*session_) session_.reset();
+    userAgent_ = userAgent ? *userAgent : Text(kDefaultUserAgent);
+    timeouts_ = {};
+    proxy_.clear();
     sessionCookies_.clear();
-    if (session_ && !trustedCaFile_.empty() && !session_.setTrustedCaFile(trustedCaFile_)) trustedCaFile_.clear();
+    if (!trustedCaFile_.empty() && !p::holdsCertificates(trustedCaFile_)) trustedCaFile_.clear();
     responseBuffer_ = HeapBlock(kInitialCapacity);
 }
 
 void HttpClient::closeSession() {
-    request_.close();
+    request_.reset();
+    result_ = {};
     headers_.clear();
-    connection_.close();
-    session_.close();
+    connected_ = false;
+    target_ = {};
+    session_.reset();
     responseBuffer_.release();
     receivedLength_ = 0;
     contentLength_ = 0;
-    connectedPort_ = 0;
     redirectsDisabled_ = false;
     proxyCredentialsPending_ = false;
     rawHeaders_.clear();
     pendingProxyUser_.clear();
     pendingProxyPassword_.clear();
-    connectedHost_.clear();
     currentUrl_.clear();
 }
 
@@ -121,19 +125,19 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     receivedLength_ = 0;
     contentLength_ = 0;
     rawHeaders_.clear();
-    request_.close();
+    request_.reset();
+    result_ = {};
     headers_.clear();
     requestRedirectsDisabled_ = false;
     requestCookiesDisabled_ = false;
     chainFailure_ = TransferCause::None;
 
-    if (!connection_ || cracked->host != connectedHost_ || cracked->port != connectedPort_) {
-        connection_.close();
-        connection_ = p::HttpConnection::connect(session_, cracked->host, cracked->port);
-        if (!connection_) return false;
-        connectedHost_ = cracked->host;
-        connectedPort_ = cracked->port;
+    if (cracked->host.empty() || cracked->port < 1 || cracked->port > 65535) {
+        connected_ = false;
+        return false;
     }
+    target_ = HttpTarget{cracked->host, cracked->port};
+    connected_ = true;
 
     Text verb = "GET";
     isPost_ = false;
@@ -143,8 +147,25 @@ bool HttpClient::open(const std::optional<Text>& method, const Text& url) {
     }
     const Text objectName = cracked->path.empty() ? Text("/") : cracked->path + cracked->extra;
     currentScheme_ = cracked->scheme;
-    request_ = p::HttpRequest::open(connection_, verb, objectName, cracked->scheme == p::kSchemeHttps);
-    return static_cast<bool>(request_);
+    if (!p::detail::isToken(verb) || objectName.front() != '/') return false;
+    request_.emplace();
+    request_->verb = verb;
+    request_->url = p::wireUrl(targetOrigin() + objectName);
+    return true;
+}
+
+Text HttpClient::targetOrigin() const {
+    const Text& host = target_.host;
+    const bool ipv6 = host.find(':') != Text::npos;
+    return (currentScheme_ == p::kSchemeHttps ? "https://" : "http://") + (ipv6 ? "[" + host + "]" : host) + ":" +
+           numberToText(target_.port);
+}
+
+p::TransferRequest HttpClient::currentRequest(std::span<const std::uint8_t> body) const {
+    p::TransferRequest request = *request_;
+    request.headers = headers_.lines();
+    request.body = body;
+    return request;
 }
 
 bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<bool> skipEmptyCookies) {
@@ -152,22 +173,38 @@ bool HttpClient::sendBytes(std::span<const std::uint8_t> body, std::optional<boo
     prepareRequest();
     const std::size_t n = body.size();
     if (autoDefaultHeaders_) addDefaultHeaders(n > 0);
-    if (!exchange(headers_.lines(), body)) return false;
+    if (!exchange(currentRequest(body))) return false;
     const bool skip = skipEmptyCookies.value_or(false);
     readResponseHeaders(skip);
     return followChain(body, skip);
 }
 
-bool HttpClient::exchange(std::vector<p::RequestHeader> lines, std::span<const std::uint8_t> body) {
+bool HttpClient::exchange(p::TransferRequest hop) {
     const bool sessionCookies = cookieModeOf(*this) == CookieMode::Session && !requestCookiesDisabled_;
     if (sessionCookies) {
         // Before the request's own lines, where the session's cookies have always gone out.
-        const Text cookies = sessionCookies_.cookiesFor(request_.url());
-        if (!cookies.empty()) lines.insert(lines.begin(), p::RequestHeader{"Cookie", " " + cookies});
+        const Text cookies = sessionCookies_.cookiesFor(hop.url);
+        if (!cookies.empty()) {
+            // Sized at once: g++ 12 at -O3 reports a false -Wnull-dereference for an insert.
+            std::vector<p::RequestHeader> lines(hop.headers.size() + 1);
+            lines.front() = p::RequestHeader{"Cookie", " " + cookies};
+            std::move(hop.headers.begin(), hop.headers.end(), lines.begin() + 1);
+            hop.headers = std::move(lines);
+        }
     }
-    if (!request_.setHeaders(std::move(lines)) || !request_.send(body.data(), body.size()) || !request_.receiveResponse()) {
-        return false;
+    hop.userAgent = userAgent_;
+    hop.timeouts = timeouts_;
+    hop.proxy = proxy_;
+    hop.trustedCaFile = trustedCaFile_;
+    request_->verb = hop.verb;
+    request_->url = hop.url;
+    if (session_) {
+        result_ = session_->start(hop);
+    } else {
+        result_ = {};
+        result_.failure = p::ExchangeFailure::Other;
     }
+    if (!result_.answered()) return false;
     if (sessionCookies) keepSessionCookies();
     return true;
 }
@@ -179,14 +216,14 @@ bool HttpClient::send(std::string_view body, std::optional<bool> skipEmptyCookie
 
 void HttpClient::prepareRequest() {
     if (proxyCredentialsPending_) {
-        request_.setProxyCredentials(pendingProxyUser_, pendingProxyPassword_);
+        if (request_) setProxyLogin(pendingProxyUser_, pendingProxyPassword_);
         proxyCredentialsPending_ = false;
         pendingProxyUser_.clear();
         pendingProxyPassword_.clear();
     }
     const CookieMode mode = cookieModeOf(*this);
     if (ignoreCertErrorsPending_) {
-        request_.setCertificateExemptions(kIgnoreCertErrorFlags);
+        if (request_ && p::certificateExemptionsSupported(kIgnoreCertErrorFlags)) request_->certificateExemptions = kIgnoreCertErrorFlags;
         ignoreCertErrorsPending_ = false;
     }
     if (mode != CookieMode::Session) {
@@ -201,12 +238,11 @@ bool HttpClient::addDefaultHeaders(bool hasBody) {
 }
 
 bool HttpClient::readResponseHeaders(std::optional<bool> skipEmptyCookies) {
-    const std::optional<Text> headers = request_.rawHeaders();
-    if (!headers || headers->empty()) {
+    if (!request_ || !result_.answered()) {
         contentLength_ = -1;
         return false;
     }
-    rawHeaders_ = *headers;
+    rawHeaders_ = result_.rawHeaders;
     contentLength_ = announcedContentLength(rawHeaders_);
     if (cookieModeOf(*this) == CookieMode::Jar) jarResponseCookies(skipEmptyCookies);
     if (cookieModeOf(*this) == CookieMode::SharedStore) storeResponseCookies(skipEmptyCookies);
@@ -222,7 +258,7 @@ bool HttpClient::readBody() {
     std::size_t capacity = unknown ? kInitialCapacity : std::min(announced, kLargeStep);
     if (!responseBuffer_.resize(capacity)) return false;
     std::size_t total = 0;
-    request_.readBody([&](const std::uint8_t* data, std::size_t available) {
+    const auto take = [&](const std::uint8_t* data, std::size_t available) {
         // receivedLength is 32 bits: a longer body ends there.
         constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
         if (total >= kMost) return false;
@@ -243,7 +279,8 @@ bool HttpClient::readBody() {
         std::memcpy(responseBuffer_.data() + total, data, available);
         total += available;
         return true;
-    });
+    };
+    if (session_) session_->finish(result_, take);
     receivedLength_ = static_cast<std::int32_t>(total);
     return true;
 }
@@ -270,7 +307,7 @@ Text HttpClient::responseText() {
 
 TransferCause HttpClient::failureCause() const {
     if (chainFailure_ != TransferCause::None) return chainFailure_;
-    return request_ ? request_.failure() : TransferCause::None;
+    return request_ ? result_.failure : TransferCause::None;
 }
 
 bool HttpClient::setHeader(const Text& name, const Text& value, std::optional<std::uint32_t> modifiers) {

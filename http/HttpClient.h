@@ -11,9 +11,7 @@
 #include "http/CookieStore.h"
 #include "http/RequestHeaders.h"
 #include "platform/system/HeapBlock.h"
-#include "platform/http/HttpConnection.h"
-#include "platform/http/HttpRequest.h"
-#include "platform/http/HttpSession.h"
+#include "platform/http/HttpTransfer.h"
 
 namespace vd {
 
@@ -22,8 +20,14 @@ class CookieJar;
 // Why an exchange got no full reply, as the HTTP stack tells it.
 using TransferCause = platform::ExchangeFailure;
 
-// The request object over the HTTP stack: a session, the connection to the last host, the
-// current request and the last response. It adds a scheme to bare URLs, a block of default
+// The host and port requests go to.
+struct HttpTarget {
+    Text host;
+    int port = 0;
+};
+
+// The request object over the HTTP stack: a session (the transfer with its connection cache),
+// the target of the last request, the current request and the last response. It adds a scheme to bare URLs, a block of default
 // request headers, three ways of keeping cookies (the session's, the object's jar, the shared
 // store), redirects (followed by the rules of the cookie
 // mode), and a response body read once into one reusable buffer.
@@ -54,10 +58,11 @@ public:
     bool readResponseHeaders(std::optional<bool> skipEmptyCookies = std::nullopt);
     void followRedirect(std::optional<bool> skipEmptyCookies = std::nullopt);
     // With a handle given, the object takes it over (the one it held before is closed).
-    // The result is the field's handle, nullptr when there is none.
-    platform::HttpSession* sessionHandle(std::optional<platform::HttpSession> handle = std::nullopt);
-    platform::HttpConnection* connectionHandle(std::optional<platform::HttpConnection> handle = std::nullopt);
-    platform::HttpRequest* requestHandle(std::optional<platform::HttpRequest> handle = std::nullopt);
+    // The result is the field's handle, nullptr when there is none: a request without a URL and
+    // a target without a host count as none.
+    platform::HttpTransfer* sessionHandle(std::optional<platform::HttpTransfer> handle = std::nullopt);
+    HttpTarget* connectionHandle(std::optional<HttpTarget> handle = std::nullopt);
+    platform::TransferRequest* requestHandle(std::optional<platform::TransferRequest> handle = std::nullopt);
     void setAutoDefaultHeaders(std::optional<bool> on = std::nullopt);
     void setCookieMode(std::optional<int> mode = std::nullopt);
     void resetSession(const std::optional<Text>& userAgent = std::nullopt);
@@ -79,6 +84,8 @@ public:
     Text responseCookies();
     Text responseCookie(const Text& name);
     Text redirectLocation(std::optional<bool> resolve = std::nullopt);
+    // Of the session, for its later exchanges.
+    const platform::TransferTimeouts& timeouts() const { return timeouts_; }
     bool setTimeouts(std::optional<int> resolveMs = std::nullopt, std::optional<int> connectMs = std::nullopt,
                              std::optional<int> sendMs = std::nullopt, std::optional<int> receiveMs = std::nullopt);
     bool setProxy(const std::optional<Text>& server = std::nullopt, const std::optional<Text>& user = std::nullopt,
@@ -139,9 +146,17 @@ public:
 
 private:
     void initialise();
-    // One hop of the current request: these header lines (and in cookie mode 0 the session's
-    // cookies), the body, then the response's headers (whose cookies mode 0 keeps).
-    bool exchange(std::vector<platform::RequestHeader> lines, std::span<const std::uint8_t> body);
+    // One hop (the current request aimed there): with the session's settings and, in cookie
+    // mode 0, the session's cookies; the response's cookies mode 0 keeps. False when no
+    // response came.
+    bool exchange(platform::TransferRequest hop);
+    // The current request with its header lines as the operations left them, and this body.
+    platform::TransferRequest currentRequest(std::span<const std::uint8_t> body) const;
+    // "scheme://host:port" of the current target.
+    Text targetOrigin() const;
+    bool applyTimeouts(const platform::TransferTimeouts& t);
+    // Proxy credentials given with the proxy; credentials of setCredentials go before them.
+    void setProxyLogin(const Text& user, const Text& password);
     void keepSessionCookies();
     // The one redirect loop, for every cookie mode; false when the chain failed.
     bool followChain(std::span<const std::uint8_t> body, bool skipEmptyCookies);
@@ -152,12 +167,15 @@ private:
     // Header lines for the current request; false without one.
     bool addHeaderLines(std::string_view lines, std::uint32_t modifiers) { return request_ && headers_.add(lines, modifiers); }
 
-    platform::HttpSession session_;
-    platform::HttpConnection connection_;
-    platform::HttpRequest request_;
+    std::optional<platform::HttpTransfer> session_;
+    Text userAgent_;  // of the session
+    platform::TransferTimeouts timeouts_;
+    Text proxy_;
+    HttpTarget target_;       // of the last request opened; a copy keeps it
+    bool connected_ = false;  // the object holds the target as its connection handle
+    std::optional<platform::TransferRequest> request_;
     RequestHeaders headers_;  // of request_
-    Text connectedHost_;
-    std::int32_t connectedPort_ = 0;
+    platform::TransferResult result_;  // of the last hop; its body until readBody takes it
     Text currentUrl_;
     std::int32_t currentScheme_ = 0;
     bool isPost_ = false;

@@ -2,6 +2,8 @@
 
 namespace vd {
 
-void HttpClient::abortTransfer() const { session_.abandonTransfers(); }
+void HttpClient::abortTransfer() const {
+    if (session_) session_->abandon();
+}
 
 }  // namespace vd

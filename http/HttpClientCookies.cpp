@@ -48,10 +48,9 @@ void HttpClient::storeResponseCookies(std::optional<bool> skipEmptyCookies) {
 }
 
 void HttpClient::keepSessionCookies() {
-    const std::optional<Text> headers = request_.rawHeaders();
-    if (!headers) return;
-    const Text url = request_.url();
-    for (const std::string_view line : HeaderBlock(*headers).values("Set-Cookie")) {
+    if (!request_ || !result_.answered()) return;
+    const Text& url = request_->url;
+    for (const std::string_view line : HeaderBlock(result_.rawHeaders).values("Set-Cookie")) {
         const Text item = trimStart(Text(line));
         const std::size_t equals = item.find('=');
         if (equals == Text::npos) continue;

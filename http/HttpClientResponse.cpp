@@ -39,7 +39,7 @@ bool originBound(const p::RequestHeader& header) {
 
 Text HttpClient::readHeaderQuery(bool statusCodeWanted) {
     if (!request_ || chainFailure_ != TransferCause::None) return {};
-    return (statusCodeWanted ? request_.statusCode() : request_.statusText()).value_or(Text());
+    return statusCodeWanted ? result_.statusCode : result_.statusText;
 }
 
 int HttpClient::statusCode() { return std::max(0, leadingInteger(readHeaderQuery(true))); }
@@ -60,12 +60,7 @@ Text HttpClient::redirectLocation(std::optional<bool> resolve) {
     if (rawHeaders_.empty()) return {};
     Text location = locationHeaderValue(rawHeaders_);
     if (location.empty() || !resolve.value_or(false)) return location;
-    if (location.front() == '/') {
-        const bool ipv6 = connectedHost_.find(':') != Text::npos;
-        const Text host = ipv6 ? "[" + connectedHost_ + "]" : connectedHost_;
-        return (currentScheme_ == p::kSchemeHttps ? "https://" : "http://") + host + ":" + numberToText(connectedPort_) +
-               location;
-    }
+    if (location.front() == '/') return targetOrigin() + location;
     const Text lower = toLowerCase(location);
     if (startsWith(lower, "http://") || startsWith(lower, "https://")) return location;
     const int lastSlash = findTextReverse(currentUrl_, "/");
@@ -108,7 +103,7 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
             if (!open(std::nullopt, location)) return true;
             prepareRequest();
             if (autoDefaultHeaders_) addDefaultHeaders(false);
-            if (!exchange(headers_.lines(), {})) return true;
+            if (!exchange(currentRequest({}))) return true;
             readResponseHeaders(skipEmptyCookies);
             continue;
         }
@@ -116,14 +111,14 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
         if (status < 300 || status > 399) return true;
         const Text location = locationHeaderValue(rawHeaders_);
         if (location.empty()) return true;
-        const std::optional<Text> next = p::resolveUrlReference(request_.url(), location);
+        const std::optional<Text> next = p::resolveUrlReference(request_->url, location);
         if (!next) return true;
         if (hops == 1) {
-            origin = p::urlOrigin(request_.url());
+            origin = p::urlOrigin(request_->url);
             lines = headers_.lines();
-            verb = request_.verb();
+            verb = request_->verb;
         }
-        const Text from = schemeOfOrigin(p::urlOrigin(request_.url()));
+        const Text from = schemeOfOrigin(p::urlOrigin(request_->url));
         const Text nextOrigin = p::urlOrigin(*next);
         const Text to = schemeOfOrigin(nextOrigin);
         if ((to != "http" && to != "https") || (from == "https" && to == "http")) return true;
@@ -133,12 +128,16 @@ bool HttpClient::followChain(std::span<const std::uint8_t> body, bool skipEmptyC
             hopBody = {};
         }
         const bool sameOrigin = nextOrigin == origin;
-        std::vector<p::RequestHeader> hopLines;
+        p::TransferRequest hop = *request_;
+        hop.verb = verb;
+        hop.url = p::wireUrl(*next);
+        hop.headers.clear();
         for (const p::RequestHeader& line : lines) {
-            if (sameOrigin || !originBound(line)) hopLines.push_back(line);
+            if (sameOrigin || !originBound(line)) hop.headers.push_back(line);
         }
-        request_.withholdServerCredentials(!sameOrigin);
-        if (chainFailure_ != TransferCause::None || !request_.setTarget(verb, *next) || !exchange(std::move(hopLines), hopBody)) {
+        hop.body = hopBody;
+        if (!sameOrigin) hop.server.reset();
+        if (chainFailure_ != TransferCause::None || !exchange(std::move(hop))) {
             // As when the first request fails: no response to read.
             rawHeaders_.clear();
             contentLength_ = 0;

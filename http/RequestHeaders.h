@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http/HttpRequest.h"
+#include "platform/http/HttpTransfer.h"
 
 namespace vd {
 

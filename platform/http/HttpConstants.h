@@ -12,13 +12,13 @@ inline constexpr int kSchemeHttps = 2;
 inline constexpr int kDefaultHttpPort = 80;
 inline constexpr int kDefaultHttpsPort = 443;
 
-// Certificate exemptions (HttpRequest::setCertificateExemptions).
+// Certificate exemptions (TransferRequest::certificateExemptions).
 inline constexpr std::uint32_t kSecurityIgnoreUnknownCa = 0x100;
 inline constexpr std::uint32_t kSecurityIgnoreCertWrongUsage = 0x200;
 inline constexpr std::uint32_t kSecurityIgnoreCertCnInvalid = 0x1000;
 inline constexpr std::uint32_t kSecurityIgnoreCertDateInvalid = 0x2000;
 
-// Credential targets and schemes of HttpRequest::setCredentials.
+// Credential targets and schemes (TransferRequest::server, TransferRequest::proxyLogin).
 inline constexpr int kAuthTargetServer = 0;
 inline constexpr int kAuthTargetProxy = 1;
 inline constexpr int kAuthSchemeBasic = 1;

@@ -6,7 +6,7 @@
 
 #include "platform/UniqueHandle.h"
 #include "platform/http/AsciiText.h"
-#include "platform/http/HttpSessionState.h"
+#include "platform/http/WireText.h"
 
 namespace vd::platform {
 namespace {

@@ -154,7 +154,7 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
         const char* name;
         std::function<bool(HttpClient&)> act;
         bool result;
-        platform::HttpSession::Timeouts expected;
+        platform::TransferTimeouts expected;
     };
     const Case timeoutCases[] = {
         {"the stack's defaults", [](HttpClient&) { return true; }, true, {0, 60000, 30000, 30000}},
@@ -169,7 +169,7 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
         HttpClient fresh;
         EXPECT_EQ(c.act(fresh), c.result) << c.name;
         ASSERT_NE(fresh.sessionHandle(), nullptr) << c.name;
-        const auto t = fresh.sessionHandle()->timeouts();
+        const auto t = fresh.timeouts();
         EXPECT_EQ(t.resolveMs, c.expected.resolveMs) << c.name;
         EXPECT_EQ(t.connectMs, c.expected.connectMs) << c.name;
         EXPECT_EQ(t.sendMs, c.expected.sendMs) << c.name;
@@ -195,7 +195,7 @@ TEST(HttpClientOptionsTest, OptionsAndHandles) {
     EXPECT_FALSE(client.setCredentials("u", "p", 0, 4)) << "an unsupported scheme";
     ASSERT_TRUE(client.send());
     EXPECT_EQ(client.responseText(), "ok");
-    EXPECT_EQ(client.requestHandle(platform::HttpRequest()), nullptr);
+    EXPECT_EQ(client.requestHandle(platform::TransferRequest()), nullptr);
     EXPECT_FALSE(client.send()) << "the request was replaced by none";
 }
 

@@ -1,4 +1,4 @@
-#include "platform/http/HttpRequest.h"
+#include "platform/http/HttpTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/HttpConnection.h"
-#include "platform/http/HttpSession.h"
 #include "tests/support/RawSocketServer.h"
 
 namespace vd::platform {
@@ -50,14 +48,14 @@ void closeMidBody(RawConnection& c) {
     }
 }
 
-TEST(HttpRequestFailureTest, CauseOfEachFailure) {
+TEST(HttpTransferFailureTest, CauseOfEachFailure) {
     struct Case {
         const char* name;
         RawSocketServer::Handler handler;  // none: a closed port
         bool secure;
         int receiveTimeoutMs;
         bool abandon;
-        bool readBody;
+        bool answered;  // the response's headers arrived
         ExchangeFailure expected;
     };
     const Case cases[] = {
@@ -80,21 +78,14 @@ TEST(HttpRequestFailureTest, CauseOfEachFailure) {
         } else {
             port = closedPort();
         }
-        HttpSession session = HttpSession::open("agent");
-        ASSERT_TRUE(session.setTimeouts(0, 5000, 5000, c.receiveTimeoutMs));
-        HttpConnection connection = HttpConnection::connect(session, "127.0.0.1", port);
-        HttpRequest request = HttpRequest::open(connection, "GET", "/", c.secure);
-        ASSERT_TRUE(request);
-        EXPECT_EQ(request.failure(), ExchangeFailure::None);
-        if (c.abandon) session.abandonTransfers();
-        const bool answered = request.send(nullptr, 0) && request.receiveResponse();
-        if (c.readBody) {
-            ASSERT_TRUE(answered);
-            request.readBody([](const std::uint8_t*, std::size_t) { return true; });
-        } else {
-            EXPECT_FALSE(answered);
-        }
-        EXPECT_EQ(request.failure(), c.expected);
+        TransferRequest request;
+        request.url = (c.secure ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port) + "/";
+        request.timeouts = {0, 5000, 5000, c.receiveTimeoutMs};
+        HttpTransfer transfer;
+        if (c.abandon) transfer.abandon();
+        const TransferResult result = transfer.perform(request);
+        EXPECT_EQ(result.answered(), c.answered);
+        EXPECT_EQ(result.failure, c.expected);
     }
 }
 
