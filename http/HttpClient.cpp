@@ -196,8 +196,11 @@ bool HttpClient::exchange(p::TransferRequest hop) {
     hop.timeouts = timeouts_;
     hop.proxy = proxy_;
     hop.trustedCaFile = trustedCaFile_;
+    // The request follows its hops: a later send without open goes where the last one went, and
+    // as it went (without the server credentials past the request's origin).
     request_->verb = hop.verb;
     request_->url = hop.url;
+    request_->server = hop.server;
     if (session_) {
         result_ = session_->start(hop);
     } else {

@@ -62,6 +62,19 @@ TEST(HttpClientRedirectHopTest, CredentialsAndTheirHeadersStayWithTheRequestsOri
     EXPECT_TRUE(has(basicSame, "Authorization: Basic")) << basicSame;
 }
 
+TEST(HttpClientRedirectHopTest, ASecondSendAfterARedirectToAnotherOriginCarriesNoCredentials) {
+    LocalHttpServer first;
+    LocalHttpServer second;
+    HttpClient client;
+    ASSERT_TRUE(client.open("GET", first.url("/location?to=" + second.url("/headers"))));
+    ASSERT_TRUE(client.setCredentials("user", "pass", platform::kAuthTargetServer, platform::kAuthSchemeBasic));
+    ASSERT_TRUE(client.send());
+    ASSERT_TRUE(client.send()) << "the same request again, aimed where its last hop went";
+    const std::string again = client.responseRawText();
+    EXPECT_TRUE(has(again, "Host: 127.0.0.1:" + std::to_string(second.port()))) << again;
+    EXPECT_FALSE(has(again, "Authorization")) << again;
+}
+
 TEST(HttpClientRedirectHopTest, LocationsAreReadAgainstTheHopThatGaveThem) {
     LocalHttpServer server;
     struct Case {
