@@ -13,7 +13,7 @@ TEST(PixelOperations, OrientationsStandThePictureUpright) {
     platform::DecodedImage image;
     image.width = 3;
     image.height = 2;
-    for (std::uint8_t i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {i, 0, 0, 255});
+    image.rgba = {0, 0, 0, 255, 1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255, 5, 0, 0, 255};
     struct Case {
         int orientation;
         int width;
