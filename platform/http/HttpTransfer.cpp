@@ -13,8 +13,8 @@
 #include "platform/http/CurlHandles.h"
 #include "platform/http/HttpConstants.h"
 #include "platform/http/TrustedCertificates.h"
-#include "platform/http/WireText.h"
 #include "platform/system/MonotonicClock.h"
+#include "platform/text/CodePage.h"
 
 namespace vd::platform {
 namespace detail {
@@ -294,7 +294,7 @@ private:
 
     void declareFinal() {
         haveFinal_ = true;
-        rawHeaders_ = fromWire(block_);
+        rawHeaders_ = utf8ToGbkBytes(block_);
         const std::string_view line = std::string_view(rawHeaders_).substr(0, rawHeaders_.find("\r\n"));
         const std::size_t codeStart = line.find(' ');
         if (codeStart == std::string_view::npos) return;
@@ -379,15 +379,15 @@ bool Exchange::configure() {
     void* self = static_cast<void*>(this);
     bool ok = true;
     auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
-    urlUtf8_ = toWire(wireUrl(request_.url));
+    urlUtf8_ = gbkToUtf8Bytes(wireUrl(request_.url));
     set(curl_easy_setopt(e, CURLOPT_URL, urlUtf8_.c_str()));
     set(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
     set(curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L));
     set(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(e, CURLOPT_USERAGENT, toWire(request_.userAgent).c_str()));
+    set(curl_easy_setopt(e, CURLOPT_USERAGENT, gbkToUtf8Bytes(request_.userAgent).c_str()));
     // An empty proxy and no-proxy list keep libcurl from reading the proxy environment variables.
-    set(curl_easy_setopt(e, CURLOPT_PROXY, toWire(request_.proxy).c_str()));
+    set(curl_easy_setopt(e, CURLOPT_PROXY, gbkToUtf8Bytes(request_.proxy).c_str()));
     set(curl_easy_setopt(e, CURLOPT_NOPROXY, ""));
     set(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
@@ -404,7 +404,7 @@ bool Exchange::configure() {
     ok = ok && applyCertificateExemptions(e, request_.certificateExemptions);
     if (!request_.trustedCaFile.empty() && request_.trustedCaFile != transfer_.caFile) {
         transfer_.caFile = request_.trustedCaFile;
-        transfer_.trusted.loadPemFile(toWire(request_.trustedCaFile));
+        transfer_.trusted.loadPemFile(gbkToUtf8Bytes(request_.trustedCaFile));
     }
     if (!request_.trustedCaFile.empty() && !transfer_.trusted.empty()) {
         // The bundle takes the place of the system's bundle file (which it holds) and is compared
@@ -419,8 +419,8 @@ bool Exchange::configure() {
     for (const RequestHeader& h : request_.headers) {
         // Two steps: g++ 12 at -O3 reports a false -Wrestrict for the one-expression form.
         const bool blank = trimBlanks(h.value).empty();
-        std::string line = toWire(h.name) + (blank ? ";" : ":");
-        if (!blank) line += toWire(h.value);
+        std::string line = gbkToUtf8Bytes(h.name) + (blank ? ";" : ":");
+        if (!blank) line += gbkToUtf8Bytes(h.value);
         ok = ok && appendHeaderLine(wireHeaders_, line.c_str());
     }
     for (const char* name : {"Accept", "Content-Type", "Expect"}) {
@@ -448,13 +448,13 @@ bool Exchange::configure() {
 
     if (request_.server) {
         set(curl_easy_setopt(e, CURLOPT_HTTPAUTH, curlAuthBits(request_.server->scheme)));
-        set(curl_easy_setopt(e, CURLOPT_USERNAME, toWire(request_.server->user).c_str()));
-        set(curl_easy_setopt(e, CURLOPT_PASSWORD, toWire(request_.server->password).c_str()));
+        set(curl_easy_setopt(e, CURLOPT_USERNAME, gbkToUtf8Bytes(request_.server->user).c_str()));
+        set(curl_easy_setopt(e, CURLOPT_PASSWORD, gbkToUtf8Bytes(request_.server->password).c_str()));
     }
     if (request_.proxyLogin) {
         if (request_.proxyLogin->scheme != 0) set(curl_easy_setopt(e, CURLOPT_PROXYAUTH, curlAuthBits(request_.proxyLogin->scheme)));
-        set(curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, toWire(request_.proxyLogin->user).c_str()));
-        set(curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, toWire(request_.proxyLogin->password).c_str()));
+        set(curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, gbkToUtf8Bytes(request_.proxyLogin->user).c_str()));
+        set(curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, gbkToUtf8Bytes(request_.proxyLogin->password).c_str()));
     }
 
     set(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, headerCallback));
@@ -547,12 +547,12 @@ Text wireUrl(const Text& url) {
     const std::size_t authority = url.find("://");
     const std::size_t path = authority == Text::npos ? 0 : url.find_first_of("/?#", authority + 3);
     if (path == Text::npos) return url;
-    return url.substr(0, path) + detail::percentEncodeUnsafe(detail::toWire(url.substr(path)));
+    return url.substr(0, path) + detail::percentEncodeUnsafe(gbkToUtf8Bytes(url.substr(path)));
 }
 
 bool holdsCertificates(const Text& pemFile) {
     TrustedCertificates trusted;
-    return !pemFile.empty() && trusted.loadPemFile(detail::toWire(pemFile));
+    return !pemFile.empty() && trusted.loadPemFile(gbkToUtf8Bytes(pemFile));
 }
 
 bool certificateExemptionsSupported(std::uint32_t flags) { return detail::certificateExemptionsSupported(flags); }

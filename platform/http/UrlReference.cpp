@@ -6,7 +6,7 @@
 
 #include "platform/UniqueHandle.h"
 #include "platform/http/AsciiText.h"
-#include "platform/http/WireText.h"
+#include "platform/text/CodePage.h"
 
 namespace vd::platform {
 namespace {
@@ -30,26 +30,26 @@ UrlHandle parsed(const std::string& url) {
 }  // namespace
 
 std::optional<Text> resolveUrlReference(const Text& base, const Text& reference) {
-    const UrlHandle url = parsed(detail::toWire(base));
+    const UrlHandle url = parsed(gbkToUtf8Bytes(base));
     if (!url) return std::nullopt;
-    const std::string value = detail::toWire(reference);
+    const std::string value = gbkToUtf8Bytes(reference);
     if (curl_url_set(url.get(), CURLUPART_URL, value.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) !=
         CURLUE_OK) {
         return std::nullopt;
     }
     const std::optional<std::string> resolved = part(url.get(), CURLUPART_URL);
     if (!resolved) return std::nullopt;
-    return detail::fromWire(*resolved);
+    return utf8ToGbkBytes(*resolved);
 }
 
 Text urlOrigin(const Text& url) {
-    const UrlHandle handle = parsed(detail::toWire(url));
+    const UrlHandle handle = parsed(gbkToUtf8Bytes(url));
     if (!handle) return {};
     const auto scheme = part(handle.get(), CURLUPART_SCHEME);
     const auto host = part(handle.get(), CURLUPART_HOST);
     const auto port = part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return {};
-    return detail::fromWire(detail::lowerAscii(*scheme + "://" + *host + ":" + *port));
+    return utf8ToGbkBytes(detail::lowerAscii(*scheme + "://" + *host + ":" + *port));
 }
 
 }  // namespace vd::platform
